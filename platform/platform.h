@@ -1,0 +1,130 @@
+#ifndef QELM_PLATFORM_PLATFORM_H_
+#define QELM_PLATFORM_PLATFORM_H_
+
+// Everything the program needs from the operating system. Only platform/posix/
+// and platform/win32/ implement it; the rest of the program sees paths in one
+// form on every platform: "\" separates directories and a letter and ":" name a
+// drive ("C:\home\u" is /home/u on POSIX).
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "support/short_string.h"
+
+namespace qelm::platform {
+
+// I/O error numbers are the Windows error codes on every platform, so that
+// exit codes agree: 2 file not found, 3 path not found, 5 access denied,
+// 112 disk full. 0 means no error.
+using IoError = std::uint16_t;
+inline constexpr IoError kNoError = 0;
+inline constexpr IoError kFileNotFound = 2;
+inline constexpr IoError kPathNotFound = 3;
+inline constexpr IoError kAccessDenied = 5;
+
+// --- Console ---------------------------------------------------------------
+
+// Binds the console text channel and installs the clean-up that runs when the
+// user interrupts the program.
+void SetUpConsole();
+// Width of the console's screen buffer in columns.
+int ConsoleWidth();
+// Column of the console cursor, 0 for the first.
+int CursorColumn();
+// Console text is buffered and reaches the screen at each line end or flush.
+// Console writes never fail the program.
+void ConsoleWrite(std::string_view text);
+void ConsoleEndLine();
+void ConsoleFlush();
+// Reads one line without showing it: from the keyboard when there is one, else
+// from standard input. At most `max_length` bytes are kept; the line end is not.
+ShortString ReadSecretLine(std::size_t max_length);
+// Standard output, which differs from the console when output is redirected.
+void StandardOutputWrite(std::string_view text);
+
+// --- Process ---------------------------------------------------------------
+
+// The command line as one string where the platform delivers it that way;
+// empty where it delivers an argument vector.
+std::optional<std::string_view> RawCommandLine();
+// The full path of the running program file.
+ShortString ProgramFilePath();
+// The environment block: entry `index` ("NAME=value"), or nothing past the end.
+std::optional<std::string_view> EnvironmentEntry(std::size_t index);
+
+struct LocalDate {
+  int year, month, day;
+};
+struct LocalTime {
+  int hour, minute, second, hundredths;
+};
+LocalDate ReadLocalDate();
+LocalTime ReadLocalTime();
+
+// --- File system -----------------------------------------------------------
+
+// The current directory: a full path without a final "\" except for a root.
+ShortString CurrentDirectory();
+// The current directory of a drive, or its root when the drive cannot be reached.
+ShortString DriveCurrentDirectory(char drive_letter);
+// Whether a file or directory of that name exists, whatever its attributes.
+bool Exists(const ShortString& path);
+// The path as the user and the file system know it.
+ShortString NativePath(const ShortString& path);
+// A search list from the platform's PATH value, directories separated by ";".
+ShortString SearchList(std::string_view path_variable);
+// Whether a character cannot stand in a file name because it names a directory
+// or a device.
+bool IsPathCharacter(char c);
+
+// A regular file opened for reading; other programs may read it meanwhile.
+class InputFile final {
+ public:
+  InputFile() = default;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+
+  // Anything but a regular file is refused with kAccessDenied.
+  IoError Open(const ShortString& name);
+  std::int64_t Size() const { return size_; }
+  // Reads until `count` bytes have arrived or the file ends.
+  IoError Read(void* buffer, std::size_t count, std::size_t& moved);
+  // The same from `offset`, leaving the read position alone.
+  IoError ReadAt(std::int64_t offset, void* buffer, std::size_t count, std::size_t& moved);
+  IoError Close();
+
+ private:
+  std::intptr_t handle_ = -1;
+  std::int64_t size_ = 0;
+};
+
+// A new file that appears under its name only when complete: it is written to a
+// temporary file in the same directory and renamed over the name by Commit.
+// Until then an existing file of that name keeps its content, and a temporary
+// file not committed is removed, also when the user interrupts the program.
+class OutputFile final {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+
+  IoError Create(const ShortString& name);
+  // Writes all `count` bytes or fails.
+  IoError Write(const void* buffer, std::size_t count);
+  IoError Commit();
+
+ private:
+  void Discard();
+
+  std::intptr_t handle_ = -1;
+  ShortString name_;
+  ShortString temporary_name_;
+};
+
+}  // namespace qelm::platform
+
+#endif  // QELM_PLATFORM_PLATFORM_H_

@@ -1,0 +1,64 @@
+#include "platform/posix/interrupts.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace qelm::platform::posix {
+namespace {
+
+constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Read by the signal handler, hence plain pointers written with signals held.
+const char* volatile path_to_remove = nullptr;
+volatile int terminal_fd = -1;
+const termios* volatile terminal_settings = nullptr;
+
+sigset_t InterruptSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal_number : kInterruptSignals) sigaddset(&set, signal_number);
+  return set;
+}
+
+void OnInterrupt(int signal_number) {
+  if (path_to_remove != nullptr) unlink(path_to_remove);
+  if (terminal_settings != nullptr) tcsetattr(terminal_fd, TCSAFLUSH, terminal_settings);
+  // End the way the signal would have ended the program, so that the caller
+  // sees the signal and not an exit code.
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+}  // namespace
+
+void InstallInterruptHandlers() {
+  struct sigaction action = {};
+  action.sa_handler = OnInterrupt;
+  action.sa_mask = InterruptSet();
+  for (int signal_number : kInterruptSignals) {
+    struct sigaction previous = {};
+    sigaction(signal_number, nullptr, &previous);
+    // A signal ignored by whoever started us (nohup) stays ignored.
+    if (previous.sa_handler != SIG_IGN) sigaction(signal_number, &action, nullptr);
+  }
+}
+
+InterruptsHeld::InterruptsHeld() {
+  const sigset_t set = InterruptSet();
+  sigprocmask(SIG_BLOCK, &set, &previous_);
+}
+
+InterruptsHeld::~InterruptsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+void RemoveOnInterrupt(const char* path) {
+  InterruptsHeld held;
+  path_to_remove = path;
+}
+
+void RestoreTerminalOnInterrupt(int fd, const termios* settings) {
+  InterruptsHeld held;
+  terminal_fd = fd;
+  terminal_settings = settings;
+}
+
+}  // namespace qelm::platform::posix

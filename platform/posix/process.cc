@@ -1,0 +1,52 @@
+#include <sys/time.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "platform/platform.h"
+#include "platform/posix/path_form.h"
+
+extern char** environ;
+
+namespace qelm::platform {
+
+std::optional<std::string_view> RawCommandLine() { return std::nullopt; }
+
+ShortString ProgramFilePath() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  if (length <= 0) return {};
+  return posix::RoutinePath(std::string_view(path, static_cast<std::size_t>(length)));
+}
+
+std::optional<std::string_view> EnvironmentEntry(std::size_t index) {
+  for (std::size_t i = 0; environ[i] != nullptr; ++i) {
+    if (i == index) return environ[i];
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+tm LocalNow(long* microseconds = nullptr) {
+  timeval now = {};
+  gettimeofday(&now, nullptr);
+  if (microseconds != nullptr) *microseconds = now.tv_usec;
+  tm local = {};
+  localtime_r(&now.tv_sec, &local);
+  return local;
+}
+
+}  // namespace
+
+LocalDate ReadLocalDate() {
+  const tm local = LocalNow();
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+LocalTime ReadLocalTime() {
+  long microseconds = 0;
+  const tm local = LocalNow(&microseconds);
+  return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(microseconds / 10000)};
+}
+
+}  // namespace qelm::platform
