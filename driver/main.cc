@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "driver/program.h"
+
+int main(int argc, char** argv) { return qelm::RunProgram(argc, argv); }

@@ -23,6 +23,15 @@ inline constexpr IoError kNoError = 0;
 inline constexpr IoError kFileNotFound = 2;
 inline constexpr IoError kPathNotFound = 3;
 inline constexpr IoError kAccessDenied = 5;
+inline constexpr IoError kDiskFull = 112;
+
+// The error number for a Windows error code: codes 19 to 31 are reported as
+// 150 to 162, and a sharing violation (32) as access denied.
+constexpr IoError IoErrorFromWindowsCode(unsigned code) {
+  if (code >= 19 && code <= 31) return static_cast<IoError>(code + 131);
+  if (code == 32) return kAccessDenied;
+  return static_cast<IoError>(code);
+}
 
 // --- Console ---------------------------------------------------------------
 
@@ -43,6 +52,8 @@ void ConsoleFlush();
 ShortString ReadSecretLine(std::size_t max_length);
 // Standard output, which differs from the console when output is redirected.
 void StandardOutputWrite(std::string_view text);
+// The platform's line end on standard output.
+extern const std::string_view kLineEnd;
 
 // --- Process ---------------------------------------------------------------
 
@@ -122,7 +133,7 @@ class OutputFile final {
 
   std::intptr_t handle_ = -1;
   ShortString name_;
-  ShortString temporary_name_;
+  char temporary_name_[ShortString::Capacity + 1] = {};
 };
 
 }  // namespace qelm::platform

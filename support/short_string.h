@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace qelm {
@@ -18,6 +19,7 @@ class ShortString {
   constexpr ShortString() = default;
   ShortString(std::string_view text) { Assign(text); }  // NOLINT: implicit by design
   ShortString(const char* text) : ShortString(std::string_view(text)) {}
+  ShortString(const std::string& text) : ShortString(std::string_view(text)) {}
 
   std::size_t size() const { return length_; }
   bool empty() const { return length_ == 0; }

@@ -57,6 +57,8 @@ ShortString ReadLine(int fd, std::size_t max_length) {
 
 }  // namespace
 
+const std::string_view kLineEnd = "\n";
+
 void SetUpConsole() {
   // Console writes never end the program, not even when the reader has gone.
   signal(SIGPIPE, SIG_IGN);
@@ -84,7 +86,7 @@ void ConsoleWrite(std::string_view text) {
 }
 
 void ConsoleEndLine() {
-  ConsoleWrite("\n");
+  ConsoleWrite(kLineEnd);
   ConsoleFlush();
 }
 

@@ -1,0 +1,51 @@
+#include "cipher/block_crypt.h"
+
+#include "platform/platform.h"
+
+namespace qelm {
+namespace {
+
+// Four bytes as the little-endian word they form, b0 least significant.
+std::uint32_t LittleEndianWord(int b0, int b1, int b2, int b3) {
+  const auto byte = [](int b) { return static_cast<std::uint32_t>(b & 0xFF); };
+  return byte(b0) | byte(b1) << 8 | byte(b2) << 16 | byte(b3) << 24;
+}
+
+}  // namespace
+
+void BlockCrypt::Init(const ShortString& key) {
+  SetChaining(true);
+  Build(key);
+  SeedIV();
+  ResetChain();
+}
+
+void BlockCrypt::Done() {}
+
+void BlockCrypt::SetChaining(bool on) {
+  ChainEnabled = on;
+  ChainActive = on;
+}
+
+void BlockCrypt::SuspendChaining(bool suspend) { ChainActive = !suspend && ChainEnabled; }
+
+bool BlockCrypt::IsChaining() const { return ChainActive; }
+
+void BlockCrypt::SeedIV() {
+  SuspendChaining(true);
+  const platform::LocalDate date = platform::ReadLocalDate();
+  const platform::LocalTime time = platform::ReadLocalTime();
+  IV = {LittleEndianWord(date.year, date.year >> 8, date.day, date.month),
+        LittleEndianWord(time.hour, time.hundredths, time.minute, time.second)};
+  EnCrypt(IV.data(), 1);
+  EnCrypt(IV.data(), 1);
+  SuspendChaining(false);
+}
+
+void BlockCrypt::ResetChain() { Chain = IV; }
+
+void BlockCrypt::SetIV(CipherBlock iv) { IV = iv; }
+
+CipherBlock BlockCrypt::GetIV() const { return IV; }
+
+}  // namespace qelm

@@ -1,0 +1,24 @@
+#include "cipher/crypt.h"
+
+#include "platform/platform.h"
+
+namespace qelm {
+
+void Crypt::ReportAbstract(const ShortString& name) {
+  platform::ConsoleWrite("ERROR! Abstract Method Called: \"");
+  platform::ConsoleWrite(name);
+  platform::ConsoleWrite("\"");
+  platform::ConsoleEndLine();
+}
+
+void Crypt::Init(const ShortString&) { ReportAbstract("Crypt.Init"); }
+
+void Crypt::Build(const ShortString&) { ReportAbstract("Crypt.Build"); }
+
+void Crypt::EnCrypt(std::uint32_t*, std::int16_t) { ReportAbstract("Crypt.EnCrypt"); }
+
+void Crypt::DeCrypt(std::uint32_t*, std::int16_t) { ReportAbstract("Crypt.DeCrypt"); }
+
+void Crypt::Done() { ReportAbstract("Crypt.Done"); }
+
+}  // namespace qelm

@@ -1,0 +1,38 @@
+#ifndef QELM_CONTAINER_CHECKED_IO_H_
+#define QELM_CONTAINER_CHECKED_IO_H_
+
+#include <cstddef>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "support/run_end.h"
+
+namespace qelm {
+
+// File operations that end the run when they fail, each with its own message
+// and exit code.
+
+// Opening the input or creating the output: the correction message, and the
+// error number as exit code.
+void CheckOpenResult(platform::IoError error);
+
+// Any other operation: the run-time I/O error report. Inline, so that the
+// report's location is the failing call site.
+inline void CheckIo(platform::IoError error, std::string_view operation) {
+  if (error != platform::kNoError) FailIo(error, operation);
+}
+
+// The input grew or shrank, or its content moved, while it was read.
+[[noreturn]] void FailInputChanged();
+// Reads exactly `count` bytes; an input that ends early has changed since its
+// size was taken.
+void ReadExactly(platform::InputFile& input, void* buffer, std::size_t count);
+// Checks that the input holds nothing after what was read.
+void ExpectEndOfInput(platform::InputFile& input);
+void WriteAll(platform::OutputFile& output, const void* buffer, std::size_t count);
+// Closes the input and gives the output its name.
+void Finish(platform::InputFile& input, platform::OutputFile& output);
+
+}  // namespace qelm
+
+#endif  // QELM_CONTAINER_CHECKED_IO_H_

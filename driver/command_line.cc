@@ -1,0 +1,49 @@
+#include "driver/command_line.h"
+
+#include "platform/platform.h"
+
+namespace qelm {
+namespace {
+
+bool IsSeparator(char c) { return c >= 1 && c <= 32; }
+
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+}  // namespace
+
+std::vector<ShortString> SplitCommandLine(std::string_view command_line) {
+  command_line = command_line.substr(0, command_line.find('\0'));
+  std::vector<ShortString> words;
+  ShortString word;
+  bool in_word = false;
+  char quote = 0;
+  for (std::size_t i = 0; i < command_line.size(); ++i) {
+    const char c = command_line[i];
+    const bool doubled = i + 1 < command_line.size() && command_line[i + 1] == c;
+    if (quote == 0 && IsSeparator(c)) {
+      if (in_word) words.push_back(word);
+      word = "";
+      in_word = false;
+    } else if ((quote == 0 && IsQuote(c)) || c == quote) {
+      if (doubled) {
+        ++i;  // a doubled quote character changes nothing
+      } else {
+        quote = quote == 0 ? c : 0;
+        in_word = true;
+      }
+    } else {
+      word += c;
+      in_word = true;
+    }
+  }
+  if (in_word) words.push_back(word);
+  if (!words.empty()) words.erase(words.begin());
+  return words;
+}
+
+std::vector<ShortString> CommandLineArguments(int argc, const char* const* argv) {
+  if (const auto raw = platform::RawCommandLine()) return SplitCommandLine(*raw);
+  return std::vector<ShortString>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+}  // namespace qelm

@@ -1,0 +1,32 @@
+#include "driver/program.h"
+
+#include "driver/command_line.h"
+#include "driver/run_sequence.h"
+#include "driver/usage.h"
+#include "platform/platform.h"
+#include "support/file_search.h"
+#include "support/run_end.h"
+
+namespace qelm {
+
+int RunProgram(int argc, const char* const* argv) {
+  platform::SetUpConsole();
+  InitProgramPath();
+  if (platform::CursorColumn() != 0) platform::ConsoleEndLine();
+
+  WriteTitle();
+  const std::vector<ShortString> arguments = CommandLineArguments(argc, argv);
+  if (arguments.size() != 1) {
+    WriteUsage();
+    return 1;
+  }
+  try {
+    RunSequence(arguments[0]);
+  } catch (const RunEnded& end) {
+    platform::ConsoleFlush();
+    return end.exit_code;
+  }
+  return 0;
+}
+
+}  // namespace qelm

@@ -1,0 +1,58 @@
+#include "driver/run_sequence.h"
+
+#include <charconv>
+
+#include "cipher/key_conditioning.h"
+#include "container/file_cipher.h"
+#include "container/file_procedures.h"
+#include "container/format.h"
+#include "driver/key_acquisition.h"
+#include "platform/platform.h"
+#include "support/path.h"
+#include "support/run_end.h"
+#include "support/text.h"
+
+namespace qelm {
+namespace {
+
+void WriteLine(std::string_view text, std::string_view value) {
+  platform::ConsoleWrite(text);
+  platform::ConsoleWrite(value);
+  platform::ConsoleEndLine();
+}
+
+void WriteLine(std::string_view text, std::size_t number) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  WriteLine(text, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+}  // namespace
+
+void RunSequence(const ShortString& input_name) {
+  ShortString pass_phrase = AcquireKey();
+  if (pass_phrase.empty()) {
+    // The key conditioning needs at least one byte, and an empty key would
+    // protect nothing.
+    WriteLine("Empty pass phrase: nothing done.", "");
+    EndRun(1);
+  }
+  WriteLine("Initializing key, original key length = ", pass_phrase.size());
+  pass_phrase = ConditionKey(pass_phrase);
+  WriteLine("Trimmed by RC4, key length = ", pass_phrase.size());
+  InitCipher(pass_phrase);
+
+  WriteLine("Input File = ", input_name);
+  ShortString output_name;
+  const bool decrypt = UpCaseStr(ExtPart(input_name)) == EncryptedExtension;
+  platform::ConsoleWrite(decrypt ? "Decrypt: " : "Scrambling: ");
+  platform::ConsoleFlush();
+  if (decrypt) {
+    DecryptFile(input_name, output_name);
+  } else {
+    EncryptFile(input_name, output_name);
+  }
+  WriteLine("Output File = ", output_name);
+}
+
+}  // namespace qelm

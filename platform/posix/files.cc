@@ -1,0 +1,154 @@
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "platform/posix/error_numbers.h"
+#include "platform/posix/interrupts.h"
+#include "platform/posix/path_form.h"
+
+namespace qelm::platform {
+namespace {
+
+IoError LastError() { return posix::IoErrorFromErrno(errno); }
+
+int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
+
+// Repeats a read or write call until `count` bytes have moved, the file ends
+// (a read of 0) or the call fails.
+template <typename Call>
+IoError Transfer(Call call, std::size_t count, std::size_t& moved) {
+  moved = 0;
+  while (moved < count) {
+    const ssize_t got = call(moved);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return LastError();
+    if (got == 0) break;
+    moved += static_cast<std::size_t>(got);
+  }
+  return kNoError;
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+InputFile::~InputFile() { Close(); }
+
+IoError InputFile::Open(const ShortString& name) {
+  // Non-blocking, so that opening a FIFO does not wait for a writer.
+  const int fd = open(posix::CName(name).get(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return kAccessDenied;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  handle_ = fd;
+  size_ = status.st_size;
+  return kNoError;
+}
+
+IoError InputFile::Read(void* buffer, std::size_t count, std::size_t& moved) {
+  auto* bytes = static_cast<char*>(buffer);
+  return Transfer([&](std::size_t done) { return read(Fd(handle_), bytes + done, count - done); },
+                  count, moved);
+}
+
+IoError InputFile::ReadAt(std::int64_t offset, void* buffer, std::size_t count,
+                          std::size_t& moved) {
+  auto* bytes = static_cast<char*>(buffer);
+  return Transfer(
+      [&](std::size_t done) {
+        return pread(Fd(handle_), bytes + done, count - done,
+                     static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+      },
+      count, moved);
+}
+
+IoError InputFile::Close() {
+  if (handle_ < 0) return kNoError;
+  const int result = close(Fd(handle_));
+  handle_ = -1;
+  return result == 0 ? kNoError : LastError();
+}
+
+OutputFile::~OutputFile() { Discard(); }
+
+IoError OutputFile::Create(const ShortString& name) {
+  const posix::CName target(name);
+  if (target.get()[0] == '\0') return kPathNotFound;
+  struct stat status;
+  if (lstat(target.get(), &status) == 0 && S_ISDIR(status.st_mode)) return kAccessDenied;
+
+  // The temporary file lives beside the target, so that the rename stays
+  // within one file system.
+  const char* slash = std::strrchr(target.get(), '/');
+  const std::size_t directory_length = slash == nullptr ? 0 : slash - target.get() + 1;
+  constexpr char kPattern[] = ".qelm-XXXXXX";
+  if (directory_length + sizeof kPattern > sizeof temporary_name_) return kPathNotFound;
+  std::memcpy(temporary_name_, target.get(), directory_length);
+  std::memcpy(temporary_name_ + directory_length, kPattern, sizeof kPattern);
+
+  posix::InterruptsHeld held;
+  const int fd = mkostemp(temporary_name_, O_CLOEXEC);
+  if (fd < 0) {
+    const IoError error = LastError();
+    temporary_name_[0] = '\0';
+    return error;
+  }
+  posix::RemoveOnInterrupt(temporary_name_);
+  handle_ = fd;
+  name_ = name;
+  // mkstemp makes the file private; the output is a file like any other.
+  fchmod(fd, NewFileMode());
+  return kNoError;
+}
+
+IoError OutputFile::Write(const void* buffer, std::size_t count) {
+  const auto* bytes = static_cast<const char*>(buffer);
+  std::size_t moved = 0;
+  const IoError error = Transfer(
+      [&](std::size_t done) { return write(Fd(handle_), bytes + done, count - done); }, count,
+      moved);
+  if (error != kNoError) return error;
+  return moved == count ? kNoError : kDiskFull;
+}
+
+IoError OutputFile::Commit() {
+  // On disk before it takes the name, so that a crash cannot leave a
+  // half-written file where a complete one stood.
+  IoError error = fsync(Fd(handle_)) == 0 || errno == EINVAL ? kNoError : LastError();
+  if (close(Fd(handle_)) != 0 && error == kNoError) error = LastError();
+  handle_ = -1;
+  if (error == kNoError && rename(temporary_name_, posix::CName(name_).get()) != 0) {
+    error = LastError();
+  }
+  if (error != kNoError) {
+    Discard();
+    return error;
+  }
+  posix::RemoveOnInterrupt(nullptr);
+  temporary_name_[0] = '\0';
+  return kNoError;
+}
+
+void OutputFile::Discard() {
+  if (handle_ >= 0) close(Fd(handle_));
+  handle_ = -1;
+  if (temporary_name_[0] == '\0') return;
+  unlink(temporary_name_);
+  posix::RemoveOnInterrupt(nullptr);
+  temporary_name_[0] = '\0';
+}
+
+}  // namespace qelm::platform

@@ -1,0 +1,32 @@
+#include "support/environment.h"
+
+#include "platform/platform.h"
+
+namespace qelm {
+namespace {
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ShortString EnvValue(const ShortString& name) {
+  for (std::size_t i = 0; const auto entry = platform::EnvironmentEntry(i); ++i) {
+    const ShortString cut_entry = *entry;
+    const std::size_t equals = cut_entry.view().find('=');
+    if (equals == 0 || equals == std::string_view::npos) continue;
+    if (SameNameIgnoringCase(cut_entry.view().substr(0, equals), name)) {
+      return cut_entry.Substr(equals + 1);
+    }
+  }
+  return {};
+}
+
+}  // namespace qelm

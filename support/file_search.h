@@ -1,0 +1,27 @@
+#ifndef QELM_SUPPORT_FILE_SEARCH_H_
+#define QELM_SUPPORT_FILE_SEARCH_H_
+
+#include "support/short_string.h"
+
+namespace qelm {
+
+// Records the running program file's full path; called once at start-up.
+void InitProgramPath();
+const ShortString& ProgramPath();
+
+// `name` itself when it exists, else the full path of its first match in the
+// directories of `list` (separated by ";"), else empty.
+ShortString SearchDirList(ShortString name, ShortString list);
+
+struct FoundFile {
+  bool found;
+  ShortString path;  // the full path when found, the name unchanged when not
+};
+
+// Looks for `name` in the current directory, the program's directory and the
+// PATH, and only then in the fixed fallback directories.
+FoundFile FindFile(const ShortString& name);
+
+}  // namespace qelm
+
+#endif  // QELM_SUPPORT_FILE_SEARCH_H_

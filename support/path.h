@@ -1,0 +1,31 @@
+#ifndef QELM_SUPPORT_PATH_H_
+#define QELM_SUPPORT_PATH_H_
+
+#include "support/short_string.h"
+
+namespace qelm {
+
+// Paths in the program's own form: "\" separates directories ("/" is taken as
+// "\"), a letter and ":" name a drive, "\\server\share" a network share.
+
+struct PathParts {
+  ShortString directory;  // with its final "\"
+  ShortString name;
+  ShortString extension;  // from the last dot of the file name, dot included
+};
+
+PathParts SplitPath(ShortString path);
+ShortString NamePart(const ShortString& path);
+ShortString ExtPart(const ShortString& path);
+
+// The full path, with "." and ".." resolved; the letter case stays, but for an
+// upper-case drive letter.
+ShortString ExpandPath(const ShortString& path);
+
+// The directory of the full path, with its final "\"; the current directory
+// (without one) when the path names none.
+ShortString DirPart(const ShortString& path);
+
+}  // namespace qelm
+
+#endif  // QELM_SUPPORT_PATH_H_

@@ -1,0 +1,25 @@
+#include "support/run_end.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace qelm {
+
+void EndRun(int exit_code) { throw RunEnded{exit_code}; }
+
+// Not inlined, so that its return address names the failing call site.
+[[gnu::noinline]] void FailIo(platform::IoError error, std::string_view operation) {
+  const auto location =
+      static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
+  char first_line[64];
+  std::snprintf(first_line, sizeof first_line, "Runtime error %u at 0x%08X", unsigned{error},
+                unsigned{location});
+  for (const std::string_view part :
+       {std::string_view(first_line), platform::kLineEnd, std::string_view("  while "), operation,
+        platform::kLineEnd, platform::kLineEnd}) {
+    platform::StandardOutputWrite(part);
+  }
+  EndRun(error);
+}
+
+}  // namespace qelm

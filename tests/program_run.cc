@@ -1,0 +1,152 @@
+#include "tests/program_run.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <chrono>
+#include <stdexcept>
+
+namespace qelm::testing {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr auto kTimeout = std::chrono::seconds(120);
+
+void Check(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+// In the child, between fork and exec: only async-signal-safe calls.
+[[noreturn]] void StartChild(const RunOptions& options, char* const* argv, char* const* envp) {
+  umask(options.umask);
+  if (chdir(options.directory.c_str()) != 0) _exit(126);
+  if (options.as_nobody) {
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(125);
+  }
+  execve(argv[0], argv, envp);
+  _exit(127);
+}
+
+// Reads what is there; false at the end of the stream.
+bool Drain(int fd, std::string& into) {
+  char buffer[65536];
+  const ssize_t got = read(fd, buffer, sizeof buffer);
+  if (got > 0) {
+    into.append(buffer, static_cast<std::size_t>(got));
+    return true;
+  }
+  return got < 0 && errno == EINTR;
+}
+
+}  // namespace
+
+std::filesystem::path BuiltProgram() { return QELM_PROGRAM; }
+
+std::filesystem::path InstallProgram(const std::filesystem::path& directory,
+                                     const std::string& name) {
+  const std::filesystem::path copy = directory / name;
+  std::filesystem::copy_file(BuiltProgram(), copy,
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::permissions(copy, std::filesystem::perms(0755));
+  return copy;
+}
+
+RunResult Execute(const RunOptions& options) {
+  std::vector<std::string> argument_strings = {options.program.string()};
+  argument_strings.insert(argument_strings.end(), options.arguments.begin(),
+                          options.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& argument : argument_strings) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> entries;
+  for (const auto& [name, value] : options.environment) entries.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& entry : entries) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  int terminal = -1;
+  int output_pipe[2] = {-1, -1};
+  int error_pipe[2] = {-1, -1};
+  int input_pipe[2] = {-1, -1};
+  pid_t pid;
+  if (options.terminal_columns) {
+    winsize size = {};
+    size.ws_row = 24;
+    size.ws_col = static_cast<unsigned short>(*options.terminal_columns);
+    pid = forkpty(&terminal, nullptr, nullptr, &size);
+    Check(pid >= 0, "forkpty");
+    if (pid == 0) StartChild(options, argv.data(), envp.data());
+  } else {
+    Check(pipe2(output_pipe, O_CLOEXEC) == 0 && pipe2(error_pipe, O_CLOEXEC) == 0 &&
+              pipe2(input_pipe, O_CLOEXEC) == 0,
+          "pipe");
+    pid = fork();
+    Check(pid >= 0, "fork");
+    if (pid == 0) {
+      setsid();
+      if (options.input) {
+        dup2(input_pipe[0], STDIN_FILENO);
+      } else {
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, STDIN_FILENO);
+      }
+      dup2(output_pipe[1], STDOUT_FILENO);
+      dup2(error_pipe[1], STDERR_FILENO);
+      StartChild(options, argv.data(), envp.data());
+    }
+    close(output_pipe[1]);
+    close(error_pipe[1]);
+    close(input_pipe[0]);
+    if (options.input) {
+      // Small inputs only: the pipe takes them without a reader.
+      const std::string& input = *options.input;
+      Check(write(input_pipe[1], input.data(), input.size()) ==
+                static_cast<ssize_t>(input.size()),
+            "write to standard input");
+    }
+    close(input_pipe[1]);
+  }
+
+  RunResult result;
+  const int output_fd = terminal >= 0 ? terminal : output_pipe[0];
+  bool output_open = true;
+  bool errors_open = terminal < 0;
+  const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+  while (output_open || errors_open) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      break;
+    }
+    pollfd fds[2] = {{output_open ? output_fd : -1, POLLIN, 0},
+                     {errors_open ? error_pipe[0] : -1, POLLIN, 0}};
+    if (poll(fds, 2, 1000) <= 0) continue;
+    // A terminal whose last user has gone reports an error instead of the end.
+    if (fds[0].revents != 0) output_open = Drain(output_fd, result.output);
+    if (fds[1].revents != 0) errors_open = Drain(error_pipe[0], result.errors);
+    if (!result.triggered && !options.trigger.empty() &&
+        result.output.find(options.trigger) != std::string::npos) {
+      result.triggered = true;
+      options.action(pid, terminal);
+    }
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (options.after_exit) options.after_exit(terminal);
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  for (const int fd : {terminal, output_pipe[0], error_pipe[0]}) {
+    if (fd >= 0) close(fd);
+  }
+  return result;
+}
+
+}  // namespace qelm::testing

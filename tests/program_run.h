@@ -1,0 +1,57 @@
+#ifndef QELM_TESTS_PROGRAM_RUN_H_
+#define QELM_TESTS_PROGRAM_RUN_H_
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qelm::testing {
+
+// The program under test, as the build made it.
+std::filesystem::path BuiltProgram();
+
+// A copy of the built program as `directory`/`name`, executable by everyone.
+std::filesystem::path InstallProgram(const std::filesystem::path& directory,
+                                     const std::string& name = "qelm");
+
+struct RunOptions {
+  std::filesystem::path program = BuiltProgram();
+  std::vector<std::string> arguments;
+  std::filesystem::path directory;
+  // The whole environment of the run.
+  std::map<std::string, std::string> environment;
+  // Standard input; when there is none, /dev/null. Without a terminal the
+  // program runs in a session of its own, so it has no terminal to open.
+  std::optional<std::string> input;
+  // Runs on a new pseudo-terminal of this many columns instead: its
+  // controlling terminal, standard input, output and error.
+  std::optional<int> terminal_columns;
+  // Once the output holds `trigger`, `action` runs with the program's pid
+  // and the terminal's master side (-1 without a terminal).
+  std::string trigger;
+  std::function<void(pid_t pid, int terminal)> action;
+  // Runs once the program has ended, with the terminal's master side.
+  std::function<void(int terminal)> after_exit;
+  // Runs as the unprivileged user nobody (only a root test can).
+  bool as_nobody = false;
+  mode_t umask = 022;
+};
+
+struct RunResult {
+  std::string output;  // standard output, or all the terminal showed
+  std::string errors;  // standard error, when not on a terminal
+  int exit_code = -1;  // -1 when a signal ended the program
+  int signal = 0;
+  bool triggered = false;
+};
+
+RunResult Execute(const RunOptions& options);
+
+}  // namespace qelm::testing
+
+#endif  // QELM_TESTS_PROGRAM_RUN_H_

@@ -1,0 +1,51 @@
+#ifndef QELM_TESTS_TEMP_DIR_H_
+#define QELM_TESTS_TEMP_DIR_H_
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace qelm::testing {
+
+// A fresh directory, removed with all it holds at the end of the test.
+class TempDir final {
+ public:
+  TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir();
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Makes a directory current for its lifetime.
+class ScopedCurrentDirectory final {
+ public:
+  explicit ScopedCurrentDirectory(const std::filesystem::path& directory);
+  ~ScopedCurrentDirectory();
+
+ private:
+  std::filesystem::path previous_;
+};
+
+// Sets or unsets an environment variable for its lifetime.
+class ScopedEnv final {
+ public:
+  ScopedEnv(const char* name, const std::optional<std::string>& value);
+  ~ScopedEnv();
+
+ private:
+  std::string name_;
+  std::optional<std::string> previous_;
+};
+
+void WriteFile(const std::filesystem::path& path, const std::string& content);
+std::string ReadFile(const std::filesystem::path& path);
+
+}  // namespace qelm::testing
+
+#endif  // QELM_TESTS_TEMP_DIR_H_
