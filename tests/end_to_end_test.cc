@@ -235,6 +235,20 @@ TEST_F(EndToEndTest, RoundTripsByteForByte) {
   }
 }
 
+// Nothing in the file checks the key: a wrong one restores garbage of the
+// right length.
+TEST_F(EndToEndTest, WrongKeyGivesWrongContentOfTheRightLength) {
+  const std::string content = RandomBytes(50000, 8);
+  WriteFile(work_ / "w.bin", content);
+  ASSERT_EQ(Qelm("w.bin", "right key").exit_code, 0);
+  fs::remove(work_ / "w.bin");
+  const RunResult result = Qelm("w.QELM", "wrong key");
+  EXPECT_EQ(result.exit_code, 0);
+  const std::string restored = ReadFile(work_ / "w.bin");
+  EXPECT_EQ(restored.size(), content.size());
+  EXPECT_NE(restored, content);
+}
+
 TEST_F(EndToEndTest, StoresTheExtensionAndRestoresTheName) {
   WriteKeyFile("names", work_);
   fs::create_directories(root_ / "elsewhere");
