@@ -671,6 +671,17 @@ TEST_F(EndToEndTest, PassPhraseTypedOnTheTerminalIsNotShown) {
   EXPECT_EQ(ReadFile(work_ / "t.txt"), content);
 }
 
+TEST_F(EndToEndTest, PipedPassPhraseIsTakenAlsoFromATerminal) {
+  WriteFile(work_ / "t.txt", "t");
+  RunOptions options = Options({"t.txt"});
+  options.terminal_columns = 80;
+  options.input = "piped phrase\n";
+  const RunResult result = Execute(options);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(result.output.find(kPrompt + "\r\n\r\nInitializing key, original key length = 12"),
+            std::string::npos);
+}
+
 TEST_F(EndToEndTest, TypedPassPhraseKeepsAt254Characters) {
   WriteFile(work_ / "t.txt", "t");
   RunOptions options = Options({"t.txt"});

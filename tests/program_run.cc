@@ -77,6 +77,7 @@ RunResult Execute(const RunOptions& options) {
   int output_pipe[2] = {-1, -1};
   int error_pipe[2] = {-1, -1};
   int input_pipe[2] = {-1, -1};
+  Check(pipe2(input_pipe, O_CLOEXEC) == 0, "pipe");
   pid_t pid;
   if (options.terminal_columns) {
     winsize size = {};
@@ -84,11 +85,12 @@ RunResult Execute(const RunOptions& options) {
     size.ws_col = static_cast<unsigned short>(*options.terminal_columns);
     pid = forkpty(&terminal, nullptr, nullptr, &size);
     Check(pid >= 0, "forkpty");
-    if (pid == 0) StartChild(options, argv.data(), envp.data());
+    if (pid == 0) {
+      if (options.input) dup2(input_pipe[0], STDIN_FILENO);
+      StartChild(options, argv.data(), envp.data());
+    }
   } else {
-    Check(pipe2(output_pipe, O_CLOEXEC) == 0 && pipe2(error_pipe, O_CLOEXEC) == 0 &&
-              pipe2(input_pipe, O_CLOEXEC) == 0,
-          "pipe");
+    Check(pipe2(output_pipe, O_CLOEXEC) == 0 && pipe2(error_pipe, O_CLOEXEC) == 0, "pipe");
     pid = fork();
     Check(pid >= 0, "fork");
     if (pid == 0) {
@@ -105,16 +107,15 @@ RunResult Execute(const RunOptions& options) {
     }
     close(output_pipe[1]);
     close(error_pipe[1]);
-    close(input_pipe[0]);
-    if (options.input) {
-      // Small inputs only: the pipe takes them without a reader.
-      const std::string& input = *options.input;
-      Check(write(input_pipe[1], input.data(), input.size()) ==
-                static_cast<ssize_t>(input.size()),
-            "write to standard input");
-    }
-    close(input_pipe[1]);
   }
+  close(input_pipe[0]);
+  if (options.input) {
+    // Small inputs only: the pipe takes them without a reader.
+    const std::string& input = *options.input;
+    Check(write(input_pipe[1], input.data(), input.size()) == static_cast<ssize_t>(input.size()),
+          "write to standard input");
+  }
+  close(input_pipe[1]);
 
   RunResult result;
   const int output_fd = terminal >= 0 ? terminal : output_pipe[0];

@@ -29,7 +29,8 @@ struct RunOptions {
   // program runs in a session of its own, so it has no terminal to open.
   std::optional<std::string> input;
   // Runs on a new pseudo-terminal of this many columns instead: its
-  // controlling terminal, standard input, output and error.
+  // controlling terminal, output and error, and its standard input unless
+  // `input` is given.
   std::optional<int> terminal_columns;
   // Once the output holds `trigger`, `action` runs with the program's pid
   // and the terminal's master side (-1 without a terminal).

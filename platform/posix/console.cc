@@ -97,7 +97,9 @@ void StandardOutputWrite(std::string_view text) {
 
 ShortString ReadSecretLine(std::size_t max_length) {
   ConsoleFlush();
-  const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  // A pass phrase piped or redirected in is taken from there, so that scripts
+  // can give it; one typed is read from the terminal without echo.
+  const int tty = isatty(STDIN_FILENO) ? open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
   termios saved = {};
   if (tty < 0 || tcgetattr(tty, &saved) != 0) {
     if (tty >= 0) close(tty);
