@@ -1,0 +1,166 @@
+// This cipher's block transform and CBC against OpenSSL's Blowfish, which has
+// the same rounds, run side by side in one process; ends with the ratios.
+
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+#include <openssl/provider.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cipher/blowfish_cbc_crypt.h"
+#include "cipher/key_conditioning.h"
+
+namespace {
+
+constexpr std::size_t kSizes[] = {8, 45056, 1 << 20};
+// The word count of one call is a 16-bit number, so larger buffers go in
+// pieces of this many bytes, for both ciphers alike.
+constexpr std::size_t kPieceBytes = 65536;
+
+enum class Mode { kBlock, kCbc };
+enum class Direction { kEncrypt, kDecrypt };
+
+const char* ModeName(Mode mode) { return mode == Mode::kBlock ? "block" : "cbc"; }
+const char* DirectionName(Direction direction) {
+  return direction == Direction::kEncrypt ? "encrypt" : "decrypt";
+}
+
+class QelmCipher : public qelm::BlowfishCbcCrypt {
+ public:
+  using BlowfishCbcCrypt::SuspendChaining;
+};
+
+void RunQelm(benchmark::State& state, Mode mode, Direction direction) {
+  const auto size = static_cast<std::size_t>(state.range(0));
+  std::vector<std::uint32_t> buffer(size / 4, 0x5A5A5A5A);
+  QelmCipher cipher = qelm::Crypt::Make<QelmCipher>(qelm::ConditionKey("benchmark key"));
+  cipher.SuspendChaining(mode == Mode::kBlock);
+  for (auto _ : state) {
+    for (std::size_t start = 0; start < size; start += kPieceBytes) {
+      const auto count = static_cast<std::int16_t>(std::min(kPieceBytes, size - start) / 4);
+      std::uint32_t* words = buffer.data() + start / 4;
+      if (direction == Direction::kEncrypt) {
+        cipher.EnCrypt(words, count);
+      } else {
+        cipher.DeCrypt(words, count);
+      }
+    }
+    benchmark::DoNotOptimize(buffer.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+
+void RunOpenSsl(benchmark::State& state, Mode mode, Direction direction) {
+  const auto size = static_cast<std::size_t>(state.range(0));
+  std::vector<unsigned char> buffer(size, 0x5A);
+  const unsigned char key[16] = "benchmark key!!";
+  const unsigned char iv[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+  EVP_CIPHER* cipher =
+      EVP_CIPHER_fetch(nullptr, mode == Mode::kBlock ? "BF-ECB" : "BF-CBC", nullptr);
+  EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+  const int encrypting = direction == Direction::kEncrypt ? 1 : 0;
+  if (cipher == nullptr || context == nullptr ||
+      EVP_CipherInit_ex2(context, cipher, key, iv, encrypting, nullptr) != 1 ||
+      EVP_CIPHER_CTX_set_padding(context, 0) != 1) {
+    state.SkipWithError("OpenSSL offers no Blowfish");
+  }
+  for (auto _ : state) {
+    bool failed = false;
+    for (std::size_t start = 0; start < size; start += kPieceBytes) {
+      const int length = static_cast<int>(std::min(kPieceBytes, size - start));
+      int moved = 0;
+      failed |= EVP_CipherUpdate(context, &buffer[start], &moved, &buffer[start], length) != 1;
+    }
+    benchmark::DoNotOptimize(buffer.data());
+    benchmark::ClobberMemory();
+    if (failed) {
+      state.SkipWithError("EVP_CipherUpdate failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+  EVP_CIPHER_CTX_free(context);
+  EVP_CIPHER_free(cipher);
+}
+
+// Records the median of each benchmark's repetitions while the console shows
+// them as usual.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        seconds_[run.run_name.function_name + "/" + run.run_name.args] =
+            run.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  // Time of OpenSSL over time of qelm: above 1 means qelm is faster.
+  void PrintRatios() const {
+    std::printf("\nqelm speed / OpenSSL speed, medians");
+    std::printf(" (block: chaining off, against OpenSSL's BF-ECB):\n");
+    for (const Mode mode : {Mode::kBlock, Mode::kCbc}) {
+      for (const Direction direction : {Direction::kEncrypt, Direction::kDecrypt}) {
+        for (const std::size_t size : kSizes) {
+          const std::string name = std::string(ModeName(mode)) + "_" + DirectionName(direction);
+          const std::string args = std::to_string(size);
+          const auto qelm = seconds_.find("qelm_" + name + "/" + args);
+          const auto openssl = seconds_.find("openssl_" + name + "/" + args);
+          if (qelm == seconds_.end() || openssl == seconds_.end()) continue;
+          std::printf("  %-14s %8zu bytes  %5.2fx\n", name.c_str(), size,
+                      openssl->second / qelm->second);
+        }
+      }
+    }
+  }
+
+ private:
+  std::map<std::string, double> seconds_;
+};
+
+void Register() {
+  for (const Mode mode : {Mode::kBlock, Mode::kCbc}) {
+    for (const Direction direction : {Direction::kEncrypt, Direction::kDecrypt}) {
+      const std::string name = std::string(ModeName(mode)) + "_" + DirectionName(direction);
+      for (const std::size_t size : kSizes) {
+        const auto bytes = static_cast<std::int64_t>(size);
+        benchmark::RegisterBenchmark(("qelm_" + name).c_str(), RunQelm, mode, direction)
+            ->Arg(bytes)
+            ->MinTime(0.2)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark(("openssl_" + name).c_str(), RunOpenSsl, mode, direction)
+            ->Arg(bytes)
+            ->MinTime(0.2)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // OpenSSL 3 keeps Blowfish in its legacy provider.
+  OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+  OSSL_PROVIDER* standard = OSSL_PROVIDER_load(nullptr, "default");
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Register();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  OSSL_PROVIDER_unload(standard);
+  OSSL_PROVIDER_unload(legacy);
+  return 0;
+}
