@@ -1,11 +1,17 @@
 #include "driver/usage.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "support/text.h"
 
 namespace qelm {
+namespace {
+
+constexpr std::string_view kBanner = "Kestrune Vesperine - v1.00.01.beta";
+
+}  // namespace
 
 void WriteTitle() {
   // The window spans the whole screen buffer; its edges are held in a byte.

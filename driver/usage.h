@@ -1,11 +1,7 @@
 #ifndef QELM_DRIVER_USAGE_H_
 #define QELM_DRIVER_USAGE_H_
 
-#include <string_view>
-
 namespace qelm {
-
-inline constexpr std::string_view kBanner = "Kestrune Vesperine - v1.00.01.beta";
 
 // The title line and an empty line, as every run begins.
 void WriteTitle();
