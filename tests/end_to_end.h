@@ -1,0 +1,162 @@
+#ifndef QELM_TESTS_END_TO_END_H_
+#define QELM_TESTS_END_TO_END_H_
+
+// The fixtures of the end-to-end tests: the built program run as a user runs
+// it, in a directory of its own.
+
+#include <sys/types.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/program_run.h"
+#include "tests/temp_dir.h"
+
+namespace qelm::testing {
+
+namespace fs = std::filesystem;
+
+inline const std::string kTitle =
+    "----=[ Kestrune Vesperine - v1.00.01.beta ]=----------------------------------";
+inline const std::string kPrompt = "Default/private secret pass phrase file not found! Enter pass phrase:";
+inline const std::string kCorrection = "Please correct the problem and try again...";
+
+inline std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+inline std::string RandomBytes(std::size_t length, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::string bytes(length, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(generator());
+  return bytes;
+}
+
+inline std::string Hex(std::string_view hex) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    bytes += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+  }
+  return bytes;
+}
+
+// Typing before the program has turned the echo off would show the text.
+inline void WaitForEchoOff(int terminal) {
+  termios settings = {};
+  for (int i = 0; i < 1000 && tcgetattr(terminal, &settings) == 0 && (settings.c_lflag & ECHO);
+       ++i) {
+    usleep(10000);
+  }
+  ASSERT_EQ(settings.c_lflag & ECHO, 0u);
+}
+
+inline void Type(int terminal, const std::string& text) {
+  WaitForEchoOff(terminal);
+  ASSERT_EQ(write(terminal, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+}
+
+// Every run takes place in work/, with the program installed in bin/ and a
+// PATH that holds only path/.
+class EndToEndTest : public ::testing::Test {
+ protected:
+  EndToEndTest() {
+    for (const fs::path& dir : {work_, bin_, path_dir_}) fs::create_directories(dir);
+    fs::permissions(root_.path(), fs::perms(0755));
+    program_ = InstallProgram(bin_);
+  }
+
+  RunOptions Options(std::vector<std::string> arguments) const {
+    RunOptions options;
+    options.program = program_;
+    options.arguments = std::move(arguments);
+    options.directory = work_;
+    options.environment = {{"PATH", path_dir_.string()}};
+    return options;
+  }
+
+  // A run with the pass phrase typed on standard input.
+  RunResult Qelm(const std::string& argument, const std::string& pass_phrase = "secret") const {
+    RunOptions options = Options({argument});
+    options.input = pass_phrase + "\n";
+    return Execute(options);
+  }
+
+  void WriteKeyFile(const std::string& content, const fs::path& dir) const {
+    WriteFile(dir / "qelm.key", content);
+  }
+
+  // The transcript of a successful run with a typed pass phrase.
+  static std::string TypedTranscript(std::size_t key_length, const std::string& input,
+                                     const std::string& direction, const std::string& output) {
+    return Lines({kTitle, "", kPrompt, "",
+                  "Initializing key, original key length = " + std::to_string(key_length),
+                  "Trimmed by RC4, key length = 56", "Input File = " + input,
+                  direction + "Output File = " + output});
+  }
+
+  // The names in work/ but the ones given.
+  std::vector<std::string> OtherFiles(std::vector<std::string> expected) const {
+    std::vector<std::string> others;
+    for (const fs::directory_entry& entry : fs::directory_iterator(work_)) {
+      const std::string name = entry.path().filename().string();
+      if (std::find(expected.begin(), expected.end(), name) == expected.end()) {
+        others.push_back(name);
+      }
+    }
+    return others;
+  }
+
+  TempDir root_;
+  fs::path work_ = root_ / "work";
+  fs::path bin_ = root_ / "bin";
+  fs::path path_dir_ = root_ / "path";
+  fs::path program_;
+};
+
+// Each failing run below ends with a check that no output and no temporary
+// file remain, and that a file of the output's name is as it was.
+class FailingRunTest : public EndToEndTest {
+ protected:
+  void ExpectNothingWritten(const std::vector<std::string>& inputs, const std::string& output) {
+    EXPECT_EQ(ReadFile(work_ / output), "old output");
+    std::vector<std::string> expected = inputs;
+    expected.push_back(output);
+    expected.push_back("qelm.key");
+    EXPECT_EQ(OtherFiles(expected), std::vector<std::string>{});
+    fs::remove(work_ / output);
+  }
+
+  // Runs with `input` in work/, where `output` holds an old output.
+  RunResult RunFailing(const std::string& input, const std::string& output) {
+    WriteFile(work_ / output, "old output");
+    return Execute(Options({input}));
+  }
+
+  std::string EncryptedSample() {
+    WriteFile(work_ / "sample.txt", RandomBytes(100, 7));
+    EXPECT_EQ(Execute(Options({"sample.txt"})).exit_code, 0);
+    fs::remove(work_ / "sample.txt");
+    const std::string encrypted = ReadFile(work_ / "sample.QELM");
+    fs::remove(work_ / "sample.QELM");
+    return encrypted;
+  }
+
+  FailingRunTest() { WriteKeyFile("failing", work_); }
+};
+
+inline const std::string kKeyLines = "Initializing key, original key length = 7\n"
+                              "Trimmed by RC4, key length = 56\n";
+
+}  // namespace qelm::testing
+
+#endif  // QELM_TESTS_END_TO_END_H_
