@@ -35,8 +35,12 @@ void BlockCrypt::SeedIV() {
   SuspendChaining(true);
   const platform::LocalDate date = platform::ReadLocalDate();
   const platform::LocalTime time = platform::ReadLocalTime();
-  IV = {LittleEndianWord(date.year, date.year >> 8, date.day, date.month),
-        LittleEndianWord(time.hour, time.hundredths, time.minute, time.second)};
+  // Runs within one hundredth of a second read the same date and time; the
+  // random bytes keep their IVs apart.
+  CipherBlock noise;
+  platform::RandomBytes(noise.data(), sizeof noise);
+  IV = {LittleEndianWord(date.year, date.year >> 8, date.day, date.month) ^ noise[0],
+        LittleEndianWord(time.hour, time.hundredths, time.minute, time.second) ^ noise[1]};
   EnCrypt(IV.data(), 1);
   EnCrypt(IV.data(), 1);
   SuspendChaining(false);

@@ -37,7 +37,8 @@ class BlockCrypt : public Crypt {
   // Chaining resumes only when the final type enabled it.
   void SuspendChaining(bool suspend);
   bool IsChaining() const;
-  // The IV is the local date and time, enciphered twice as a lone block.
+  // The IV is the local date and time combined with random bytes, enciphered
+  // twice as a lone block.
   void SeedIV();
 
   // Only the key schedule reads it, and it runs before the final type sets it.

@@ -1,15 +1,17 @@
 #include "cipher/block_crypt.h"
 
+#include <array>
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "cipher/blowfish_crypt.h"
-#include "platform/platform.h"
 
 namespace qelm {
 namespace {
 
 // Opens the protected state for inspection. On a plain BlockCrypt, encrypting
-// only reports, so the IV keeps the date and time bytes as SeedIV set them.
+// only reports, so the IV keeps the bytes SeedIV made before enciphering them.
 template <class Base>
 class Inspected : public Base {
  public:
@@ -28,36 +30,22 @@ class Inspected : public Base {
   }
 };
 
-int HundredthsOfDay(int hour, int minute, int second, int hundredths) {
-  return ((hour * 60 + minute) * 60 + second) * 100 + hundredths;
-}
-
-int HundredthsOfDay(const platform::LocalTime& t) {
-  return HundredthsOfDay(t.hour, t.minute, t.second, t.hundredths);
-}
-
-TEST(BlockCryptTest, InitSeedsTheIVWithTheDateAndTimeAndStartsTheChainThere) {
-  const platform::LocalDate date_before = platform::ReadLocalDate();
-  const platform::LocalTime time_before = platform::ReadLocalTime();
-  const Inspected<BlockCrypt> crypt = Inspected<BlockCrypt>::Make();
-  const platform::LocalDate date_after = platform::ReadLocalDate();
-  const platform::LocalTime time_after = platform::ReadLocalTime();
-
-  const auto byte = [&](int k) {
-    return static_cast<int>(crypt.IV[k / 4] >> (8 * (k % 4)) & 0xFF);
-  };
-  const int iv_time = HundredthsOfDay(byte(4), byte(6), byte(7), byte(5));
-  if (date_before.day == date_after.day &&
-      HundredthsOfDay(time_before) <= HundredthsOfDay(time_after)) {
-    EXPECT_EQ(byte(0) + 256 * byte(1), date_before.year);
-    EXPECT_EQ(byte(2), date_before.day);
-    EXPECT_EQ(byte(3), date_before.month);
-    EXPECT_GE(iv_time, HundredthsOfDay(time_before));
-    EXPECT_LE(iv_time, HundredthsOfDay(time_after));
+// Objects made one right after the other read the same date and mostly the
+// same time: only the random bytes set their IVs apart, in every byte.
+TEST(BlockCryptTest, InitSeedsAnIVOfItsOwnAndStartsTheChainThere) {
+  constexpr int kObjects = 64;
+  std::set<CipherBlock> ivs;
+  std::array<std::set<int>, 8> byte_values;
+  for (int n = 0; n < kObjects; ++n) {
+    const Inspected<BlockCrypt> crypt = Inspected<BlockCrypt>::Make();
+    EXPECT_EQ(crypt.GetIV(), crypt.IV);
+    EXPECT_EQ(crypt.Chain, crypt.IV);
+    EXPECT_TRUE(crypt.IsChaining());
+    ivs.insert(crypt.IV);
+    for (int k = 0; k < 8; ++k) byte_values[k].insert(crypt.IV[k / 4] >> (8 * (k % 4)) & 0xFF);
   }
-  EXPECT_EQ(crypt.GetIV(), crypt.IV);
-  EXPECT_EQ(crypt.Chain, crypt.IV);
-  EXPECT_TRUE(crypt.IsChaining());
+  EXPECT_EQ(ivs.size(), std::size_t{kObjects});
+  for (int k = 0; k < 8; ++k) EXPECT_GT(byte_values[k].size(), 1u) << "IV byte " << k;
 }
 
 TEST(BlockCryptTest, SuspendingResumesOnlyWhatTheTypeEnabled) {

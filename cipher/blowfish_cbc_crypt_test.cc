@@ -9,7 +9,6 @@
 
 #include "cipher/blowfish_rounds.h"
 #include "cipher/key_conditioning.h"
-#include "platform/platform.h"
 
 namespace qelm {
 namespace {
@@ -220,22 +219,15 @@ TEST_F(BlowfishCbcCryptTest, TheIVStaysWhileTheChainMovesOn) {
   EXPECT_EQ(ciphertext, plaintext);
 }
 
-TEST_F(BlowfishCbcCryptTest, SeedIVEnciphersTheDateTwiceAndLeavesTheChainAlone) {
+TEST_F(BlowfishCbcCryptTest, SeedIVGivesANewIVAndLeavesTheChainAlone) {
   Inspected cipher = Cipher();
-  const platform::LocalDate before = platform::ReadLocalDate();
   cipher.SeedIV();
-  const platform::LocalDate after = platform::ReadLocalDate();
+  const CipherBlock first = cipher.GetIV();
+  cipher.SeedIV();
+  EXPECT_NE(cipher.GetIV(), first);
+  EXPECT_NE(cipher.GetIV(), kIV);
   EXPECT_EQ(cipher.Chain, kIV);
   EXPECT_TRUE(cipher.IsChaining());
-
-  CipherBlock iv = cipher.GetIV();
-  cipher.SuspendChaining(true);
-  cipher.DeCrypt(iv.data(), 1);
-  cipher.DeCrypt(iv.data(), 1);
-  if (before.day == after.day) {
-    EXPECT_EQ(iv[0],
-              static_cast<std::uint32_t>(before.year | before.day << 16 | before.month << 24));
-  }
 }
 
 }  // namespace

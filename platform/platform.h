@@ -74,6 +74,9 @@ struct LocalTime {
 LocalDate ReadLocalDate();
 LocalTime ReadLocalTime();
 
+// Fills `count` bytes from the operating system's random source.
+void RandomBytes(void* buffer, std::size_t count);
+
 // --- File system -----------------------------------------------------------
 
 // The current directory: a full path without a final "\" except for a root.
@@ -108,8 +111,12 @@ class InputFile final {
   IoError Close();
 
  private:
+  friend class OutputFile;
+
   std::intptr_t handle_ = -1;
   std::int64_t size_ = 0;
+  // The permission bits the file had when opened, where the platform has them.
+  std::uint32_t permissions_ = 0;
 };
 
 // A new file that appears under its name only when complete: it is written to a
@@ -123,7 +130,9 @@ class OutputFile final {
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile();
 
-  IoError Create(const ShortString& name);
+  // The file takes the permissions of `source`, never wider than a new file's,
+  // so that decrypting a private file gives a private file.
+  IoError Create(const ShortString& name, const InputFile& source);
   // Writes all `count` bytes or fails.
   IoError Write(const void* buffer, std::size_t count);
   IoError Commit();

@@ -134,18 +134,32 @@ TEST_F(EndToEndTest, RoundTripsByteForByte) {
   }
 }
 
-// Nothing in the file checks the key: a wrong one restores garbage of the
-// right length.
-TEST_F(EndToEndTest, WrongKeyGivesWrongContentOfTheRightLength) {
-  const std::string content = RandomBytes(50000, 8);
-  WriteFile(work_ / "w.bin", content);
-  ASSERT_EQ(Qelm("w.bin", "right key").exit_code, 0);
-  fs::remove(work_ / "w.bin");
-  const RunResult result = Qelm("w.QELM", "wrong key");
-  EXPECT_EQ(result.exit_code, 0);
-  const std::string restored = ReadFile(work_ / "w.bin");
-  EXPECT_EQ(restored.size(), content.size());
-  EXPECT_NE(restored, content);
+// Pad bytes repeat the IV, so a wrong key is refused (check_bytes_test.cc
+// tries every pad count). A length that is a multiple of 45056 has none:
+// nothing checks the key there, and a wrong one restores garbage of the right
+// length.
+TEST_F(EndToEndTest, WrongKeyIsRefusedUnlessTheLengthLeavesNoPadBytes) {
+  for (const std::size_t length : {0, 45056, 50000, 90112}) {
+    SCOPED_TRACE(length);
+    const std::string content = RandomBytes(length, 8);
+    WriteFile(work_ / "w.bin", content);
+    ASSERT_EQ(Qelm("w.bin", "right key").exit_code, 0);
+    fs::remove(work_ / "w.bin");
+    const RunResult result = Qelm("w.QELM", "wrong key");
+    if (length % 45056 != 0) {
+      EXPECT_TRUE(result.output.ends_with(
+          "Decrypt: Wrong key or damaged file: the check bytes do not match.\n"));
+      EXPECT_EQ(result.exit_code, 86);
+      EXPECT_EQ(OtherFiles({"w.QELM"}), std::vector<std::string>{});
+      continue;
+    }
+    EXPECT_EQ(result.exit_code, 0);
+    const std::string restored = ReadFile(work_ / "w.bin");
+    EXPECT_EQ(restored.size(), content.size());
+    if (length > 0) {
+      EXPECT_NE(restored, content);
+    }
+  }
 }
 
 TEST_F(EndToEndTest, StoresTheExtensionAndRestoresTheName) {
@@ -428,15 +442,25 @@ TEST_F(EndToEndTest, ReplacesLinksInsteadOfWritingThroughThem) {
   EXPECT_EQ(ReadFile(root_ / "target"), "target");
 }
 
-TEST_F(EndToEndTest, OutputHasThePermissionsOfANewFile) {
+// Both ways: the encrypted file takes the input's permissions, and the
+// restored file those of the encrypted one.
+TEST_F(EndToEndTest, OutputHasTheInputsPermissionsNoWiderThanANewFile) {
   WriteKeyFile("modes", work_);
   WriteFile(work_ / "m.txt", "m");
-  fs::permissions(work_ / "m.txt", fs::perms(0600));
-  for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{077}}) {
-    RunOptions options = Options({"m.txt"});
-    options.umask = mask;
-    ASSERT_EQ(Execute(options).exit_code, 0);
-    EXPECT_EQ(static_cast<mode_t>(fs::status(work_ / "m.QELM").permissions()), 0666 & ~mask);
+  struct Case {
+    mode_t input, mask, output;
+  };
+  for (const Case& c : {Case{0600, 022, 0600}, Case{0644, 022, 0644}, Case{0644, 077, 0600},
+                        Case{0666, 027, 0640}, Case{0755, 022, 0644}, Case{0440, 002, 0440}}) {
+    SCOPED_TRACE(c.input);
+    fs::permissions(work_ / "m.txt", fs::perms(c.input));
+    for (const std::string input : {"m.txt", "m.QELM"}) {
+      RunOptions options = Options({input});
+      options.umask = c.mask;
+      ASSERT_EQ(Execute(options).exit_code, 0);
+      const std::string output = input == "m.txt" ? "m.QELM" : "m.txt";
+      EXPECT_EQ(static_cast<mode_t>(fs::status(work_ / output).permissions()), c.output) << output;
+    }
   }
 }
 

@@ -55,6 +55,7 @@ IoError InputFile::Open(const ShortString& name) {
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   handle_ = fd;
   size_ = status.st_size;
+  permissions_ = status.st_mode & 07777;
   return kNoError;
 }
 
@@ -84,7 +85,7 @@ IoError InputFile::Close() {
 
 OutputFile::~OutputFile() { Discard(); }
 
-IoError OutputFile::Create(const ShortString& name) {
+IoError OutputFile::Create(const ShortString& name, const InputFile& source) {
   const posix::CName target(name);
   if (target.get()[0] == '\0') return kPathNotFound;
   struct stat status;
@@ -109,8 +110,8 @@ IoError OutputFile::Create(const ShortString& name) {
   posix::RemoveOnInterrupt(temporary_name_);
   handle_ = fd;
   name_ = name;
-  // mkstemp makes the file private; the output is a file like any other.
-  fchmod(fd, NewFileMode());
+  // mkstemp makes the file private; the output is as private as its input.
+  fchmod(fd, source.permissions_ & NewFileMode());
   return kNoError;
 }
 
