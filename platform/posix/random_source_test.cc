@@ -1,11 +1,22 @@
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstddef>
+#include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "support/run_end.h"
 
 namespace qelm::platform {
 namespace {
@@ -47,6 +58,46 @@ TEST(RandomSourceTest, SuccessiveFillsDifferAndAnEmptyOneTouchesNothing) {
   std::array<unsigned char, 1> untouched = {0x5A};
   RandomBytes(untouched.data(), 0);
   EXPECT_EQ(untouched[0], 0x5A);
+}
+
+// Makes every getrandom call of this process fail with ENOSYS, as in a
+// sandbox that does not know the call.
+bool DenyGetrandom() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_getrandom, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+bool CanDenyGetrandom() {
+  const pid_t pid = fork();
+  if (pid == 0) std::_Exit(DenyGetrandom() ? 0 : 1);
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+// Going on with bytes that are not random would repeat IVs unnoticed: the run
+// ends with the run-time I/O error report instead (162, a general failure).
+TEST(RandomSourceDeathTest, ARandomSourceThatFailsEndsTheRun) {
+  if (!CanDenyGetrandom()) GTEST_SKIP() << "system calls cannot be filtered here (seccomp)";
+  EXPECT_EXIT(
+      {
+        DenyGetrandom();
+        unsigned char bytes[8];
+        try {
+          RandomBytes(bytes, sizeof bytes);
+        } catch (const RunEnded& end) {
+          std::_Exit(end.exit_code);
+        }
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(162), "");
 }
 
 }  // namespace
