@@ -55,6 +55,7 @@ ShortString FileSystemName(ShortString name) {
 
 void DecryptFile(const ShortString& input_name, ShortString& output_name) {
   platform::InputFile input;
+  CheckFullPathFits(input_name);
   CheckOpenResult(input.Open(input_name));
   const ShortString name = SplitPath(ExpandPath(input_name)).name;
 
@@ -70,8 +71,10 @@ void DecryptFile(const ShortString& input_name, ShortString& output_name) {
   if (input.Size() != layout.body + static_cast<std::int64_t>(TrailerLength)) RefuseDamaged();
 
   if (output_name.empty()) output_name = name + RestoredExtension(trailer.Extension);
+  const ShortString file_name = FileSystemName(output_name);
   platform::OutputFile output;
-  CheckOpenResult(output.Create(FileSystemName(output_name)));
+  CheckFullPathFits(file_name);
+  CheckOpenResult(output.Create(file_name));
 
   for (std::int32_t chunk = 0; chunk < layout.chunks; ++chunk) {
     ReadExactly(input, Buffer, ChunkSize);
