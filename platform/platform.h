@@ -105,7 +105,8 @@ class InputFile final {
   InputFile& operator=(const InputFile&) = delete;
   ~InputFile();
 
-  // Anything but a regular file is refused with kAccessDenied.
+  // Anything but a regular file is refused with kAccessDenied; a directory
+  // missing on the way gives kPathNotFound.
   IoError Open(const ShortString& name);
   std::int64_t Size() const { return size_; }
   // Reads until `count` bytes have arrived or the file ends.
