@@ -15,8 +15,8 @@ namespace qelm::platform {
 std::optional<std::string_view> RawCommandLine() { return std::nullopt; }
 
 std::string ProgramFilePath(std::string_view invoked_as) {
-  // Without PATH, execvp looks in these.
   const char* search_path = std::getenv("PATH");
+  // Without a PATH, execvp looks in /bin and /usr/bin.
   const std::string native = posix::ProgramFile(
       "/proc/self/exe", invoked_as, search_path != nullptr ? search_path : "/bin:/usr/bin");
   return native.empty() ? native : posix::RoutinePath(native);
