@@ -1,5 +1,7 @@
 #include "container/checked_io.h"
 
+#include "support/path.h"
+
 namespace qelm {
 
 void FailInputChanged() {
@@ -12,11 +14,18 @@ void FailInputChanged() {
 }
 
 void CheckOpenResult(platform::IoError error) {
-  if (error == platform::kNoError) return;
+  if (error != platform::kNoError) FailOpen(error);
+}
+
+void FailOpen(platform::IoError error) {
   platform::ConsoleEndLine();
   platform::ConsoleWrite("Please correct the problem and try again...");
   platform::ConsoleEndLine();
   EndRun(error % 256);
+}
+
+void CheckFullPathFits(const ShortString& name) {
+  if (!FullPath(name)) FailOpen(platform::kFileNameTooLong);
 }
 
 void ReadExactly(platform::InputFile& input, void* buffer, std::size_t count) {

@@ -15,6 +15,10 @@ namespace qelm {
 // Opening the input or creating the output: the correction message, and the
 // error number as exit code.
 void CheckOpenResult(platform::IoError error);
+[[noreturn]] void FailOpen(platform::IoError error);
+// A file whose full path would pass 255 characters is refused as a name too
+// long before it is opened or created: cut, its name would name another file.
+void CheckFullPathFits(const ShortString& name);
 
 // Any other operation: the run-time I/O error report. Inline, so that the
 // report's location is the failing call site.

@@ -92,6 +92,7 @@ ShortString FileSystemName(ShortString name) {
 
 void DecryptFile(const ShortString& input_name, ShortString& output_name) {
   platform::InputFile input;
+  CheckFullPathFits(input_name);
   CheckOpenResult(input.Open(input_name));
   const ShortString name = SplitPath(ExpandPath(input_name)).name;
 
@@ -107,8 +108,10 @@ void DecryptFile(const ShortString& input_name, ShortString& output_name) {
   CheckPadBytes(input, layout, trailer_bytes, trailer);
 
   if (output_name.empty()) output_name = name + RestoredExtension(trailer.Extension);
+  const ShortString file_name = FileSystemName(output_name);
   platform::OutputFile output;
-  CheckOpenResult(output.Create(FileSystemName(output_name), input));
+  CheckFullPathFits(file_name);
+  CheckOpenResult(output.Create(file_name, input));
 
   StartChainAt(trailer.IV);
   for (std::int32_t chunk = 0; chunk < layout.chunks; ++chunk) {

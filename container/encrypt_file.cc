@@ -24,6 +24,7 @@ std::uint32_t Buffer[ChunkWords];
 
 void EncryptFile(const ShortString& input_name, ShortString& output_name) {
   platform::InputFile input;
+  CheckFullPathFits(input_name);
   CheckOpenResult(input.Open(input_name));
   if (input.Size() > MaxPlainLength) RefuseTooLarge();
   const auto length = static_cast<std::int32_t>(input.Size());
@@ -32,6 +33,7 @@ void EncryptFile(const ShortString& input_name, ShortString& output_name) {
   const PathParts parts = SplitPath(ExpandPath(input_name));
   if (output_name.empty()) output_name = parts.name + EncryptedExtension;
   platform::OutputFile output;
+  CheckFullPathFits(output_name);
   CheckOpenResult(output.Create(output_name, input));
 
   const TrailerBytes trailer =

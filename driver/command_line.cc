@@ -11,10 +11,10 @@ bool IsQuote(char c) { return c == '"' || c == '\''; }
 
 }  // namespace
 
-std::vector<ShortString> SplitCommandLine(std::string_view command_line) {
+std::vector<std::string> SplitCommandLine(std::string_view command_line) {
   command_line = command_line.substr(0, command_line.find('\0'));
-  std::vector<ShortString> words;
-  ShortString word;
+  std::vector<std::string> words;
+  std::string word;
   bool in_word = false;
   char quote = 0;
   for (std::size_t i = 0; i < command_line.size(); ++i) {
@@ -22,7 +22,7 @@ std::vector<ShortString> SplitCommandLine(std::string_view command_line) {
     const bool doubled = i + 1 < command_line.size() && command_line[i + 1] == c;
     if (quote == 0 && IsSeparator(c)) {
       if (in_word) words.push_back(word);
-      word = "";
+      word.clear();
       in_word = false;
     } else if ((quote == 0 && IsQuote(c)) || c == quote) {
       if (doubled) {
@@ -41,9 +41,9 @@ std::vector<ShortString> SplitCommandLine(std::string_view command_line) {
   return words;
 }
 
-std::vector<ShortString> CommandLineArguments(int argc, const char* const* argv) {
+std::vector<std::string> CommandLineArguments(int argc, const char* const* argv) {
   if (const auto raw = platform::RawCommandLine()) return SplitCommandLine(*raw);
-  return std::vector<ShortString>(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
 }  // namespace qelm

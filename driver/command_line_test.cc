@@ -8,13 +8,9 @@
 namespace qelm {
 namespace {
 
-std::vector<std::string> Split(std::string_view command_line) {
-  std::vector<std::string> words;
-  for (const ShortString& word : SplitCommandLine(command_line)) words.emplace_back(word.view());
-  return words;
-}
-
 using Words = std::vector<std::string>;
+
+Words Split(std::string_view command_line) { return SplitCommandLine(command_line); }
 
 TEST(CommandLineTest, SplitsAtBlanksAndControlCharactersOutsideQuotes) {
   EXPECT_EQ(Split("qelm"), Words{});
@@ -50,18 +46,15 @@ TEST(CommandLineTest, Quotes) {
   }
 }
 
-TEST(CommandLineTest, ArgumentsAreCutAt255Characters) {
-  const Words words = Split("qelm " + std::string(300, 'a'));
-  ASSERT_EQ(words.size(), 1u);
-  EXPECT_EQ(words[0], std::string(255, 'a'));
+// The program refuses an argument too long for a name rather than cut it.
+TEST(CommandLineTest, ArgumentsAreKeptWhole) {
+  const std::string long_name = "\"" + std::string(150, 'a') + " " + std::string(150, 'b') + "\"";
+  EXPECT_EQ(Split("qelm " + long_name), Words{long_name.substr(1, 301)});
 }
 
 TEST(CommandLineTest, AnArgumentVectorIsUsedAsItStands) {
   const char* argv[] = {"qelm", "l f n.zip", "'quoted'", nullptr};
-  const std::vector<ShortString> arguments = CommandLineArguments(3, argv);
-  ASSERT_EQ(arguments.size(), 2u);
-  EXPECT_EQ(arguments[0], "l f n.zip");
-  EXPECT_EQ(arguments[1], "'quoted'");
+  EXPECT_EQ(CommandLineArguments(3, argv), (Words{"l f n.zip", "'quoted'"}));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ constexpr std::size_t kMaxTypedLength = 254;
 }  // namespace
 
 ShortString ReadKeyFile() {
+  // A program that cannot find its own file cannot tell its key file's name.
+  if (ProgramPath().empty()) return {};
   const ShortString key_file_name = NamePart(ProgramPath()) + ".key";
   const FoundFile key_file = FindFile(key_file_name);
   if (!key_file.found) return {};

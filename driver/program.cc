@@ -11,11 +11,11 @@ namespace qelm {
 
 int RunProgram(int argc, const char* const* argv) {
   platform::SetUpConsole();
-  InitProgramPath();
+  InitProgramPath(argc > 0 ? argv[0] : "");
   if (platform::CursorColumn() != 0) platform::ConsoleEndLine();
 
   WriteTitle();
-  const std::vector<ShortString> arguments = CommandLineArguments(argc, argv);
+  const std::vector<std::string> arguments = CommandLineArguments(argc, argv);
   if (arguments.size() != 1) {
     WriteUsage();
     return 1;

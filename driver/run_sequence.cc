@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "cipher/key_conditioning.h"
+#include "container/checked_io.h"
 #include "container/file_cipher.h"
 #include "container/file_procedures.h"
 #include "container/format.h"
@@ -29,7 +30,8 @@ void WriteLine(std::string_view text, std::size_t number) {
 
 }  // namespace
 
-void RunSequence(const ShortString& input_name) {
+void RunSequence(std::string_view argument) {
+  const ShortString input_name = argument;
   ShortString pass_phrase = AcquireKey();
   if (pass_phrase.empty()) {
     // The key conditioning needs at least one byte, and an empty key would
@@ -47,6 +49,8 @@ void RunSequence(const ShortString& input_name) {
   const bool decrypt = UpCaseStr(ExtPart(input_name)) == EncryptedExtension;
   platform::ConsoleWrite(decrypt ? "Decrypt: " : "Scrambling: ");
   platform::ConsoleFlush();
+  // Cut to a name, the argument would name another file.
+  if (argument.size() > ShortString::Capacity) FailOpen(platform::kFileNameTooLong);
   if (decrypt) {
     DecryptFile(input_name, output_name);
   } else {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "support/short_string.h"
@@ -17,13 +18,14 @@ namespace qelm::platform {
 
 // I/O error numbers are the Windows error codes on every platform, so that
 // exit codes agree: 2 file not found, 3 path not found, 5 access denied,
-// 112 disk full. 0 means no error.
+// 112 disk full, 206 name too long. 0 means no error.
 using IoError = std::uint16_t;
 inline constexpr IoError kNoError = 0;
 inline constexpr IoError kFileNotFound = 2;
 inline constexpr IoError kPathNotFound = 3;
 inline constexpr IoError kAccessDenied = 5;
 inline constexpr IoError kDiskFull = 112;
+inline constexpr IoError kFileNameTooLong = 206;
 
 // The error number for a Windows error code: codes 19 to 31 are reported as
 // 150 to 162, and a sharing violation (32) as access denied.
@@ -60,8 +62,10 @@ extern const std::string_view kLineEnd;
 // The command line as one string where the platform delivers it that way;
 // empty where it delivers an argument vector.
 std::optional<std::string_view> RawCommandLine();
-// The full path of the running program file.
-ShortString ProgramFilePath();
+// The full path of the running program file, however long; empty when it
+// cannot be told. `invoked_as` is the program as it was started (the first
+// word of the command line), for platforms that cannot tell otherwise.
+std::string ProgramFilePath(std::string_view invoked_as);
 // The environment block: entry `index` ("NAME=value"), or nothing past the end.
 std::optional<std::string_view> EnvironmentEntry(std::size_t index);
 
@@ -79,16 +83,19 @@ void RandomBytes(void* buffer, std::size_t count);
 
 // --- File system -----------------------------------------------------------
 
+// Paths and search lists come whole, however long: the path routines decide
+// how they fit in 255 characters.
+
 // The current directory: a full path without a final "\" except for a root.
-ShortString CurrentDirectory();
+std::string CurrentDirectory();
 // The current directory of a drive, or its root when the drive cannot be reached.
-ShortString DriveCurrentDirectory(char drive_letter);
+std::string DriveCurrentDirectory(char drive_letter);
 // Whether a file or directory of that name exists, whatever its attributes.
 bool Exists(const ShortString& path);
 // The path as the user and the file system know it.
 ShortString NativePath(const ShortString& path);
 // A search list from the platform's PATH value, directories separated by ";".
-ShortString SearchList(std::string_view path_variable);
+std::string SearchList(std::string_view path_variable);
 // Whether a character cannot stand in a file name because it names a directory
 // or a device.
 bool IsPathCharacter(char c);
@@ -101,7 +108,8 @@ class InputFile final {
   InputFile& operator=(const InputFile&) = delete;
   ~InputFile();
 
-  // Anything but a regular file is refused with kAccessDenied.
+  // Anything but a regular file is refused with kAccessDenied; a directory
+  // missing on the way gives kPathNotFound.
   IoError Open(const ShortString& name);
   std::int64_t Size() const { return size_; }
   // Reads until `count` bytes have arrived or the file ends.

@@ -17,14 +17,11 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-ShortString EnvValue(const ShortString& name) {
+std::string_view EnvValue(std::string_view name) {
   for (std::size_t i = 0; const auto entry = platform::EnvironmentEntry(i); ++i) {
-    const ShortString cut_entry = *entry;
-    const std::size_t equals = cut_entry.view().find('=');
+    const std::size_t equals = entry->find('=');
     if (equals == 0 || equals == std::string_view::npos) continue;
-    if (SameNameIgnoringCase(cut_entry.view().substr(0, equals), name)) {
-      return cut_entry.Substr(equals + 1);
-    }
+    if (SameNameIgnoringCase(entry->substr(0, equals), name)) return entry->substr(equals + 1);
   }
   return {};
 }

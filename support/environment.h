@@ -1,13 +1,14 @@
 #ifndef QELM_SUPPORT_ENVIRONMENT_H_
 #define QELM_SUPPORT_ENVIRONMENT_H_
 
-#include "support/short_string.h"
+#include <string_view>
 
 namespace qelm {
 
-// The value of the first environment variable whose name matches `name` in
-// any ASCII letter case; empty when there is none.
-ShortString EnvValue(const ShortString& name);
+// The whole value of the first environment variable whose name matches `name`
+// in any ASCII letter case; empty when there is none. Whole, so that a search
+// list made from it can tell where the 255-character limit cuts it.
+std::string_view EnvValue(std::string_view name);
 
 }  // namespace qelm
 

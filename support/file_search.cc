@@ -1,5 +1,9 @@
 #include "support/file_search.h"
 
+#include <initializer_list>
+#include <optional>
+#include <string>
+
 #include "platform/platform.h"
 #include "support/environment.h"
 #include "support/path.h"
@@ -9,39 +13,58 @@ namespace {
 
 ShortString program_path;
 
+// The parts joined into a search list of at most 255 characters. An element
+// the limit would cut is dropped rather than searched in part, where it could
+// name another directory; the elements after it are not searched.
+ShortString SearchListOf(std::initializer_list<std::string_view> parts) {
+  std::string list;
+  for (const std::string_view part : parts) list += part;
+  if (list.size() <= ShortString::Capacity) return list;
+  if (list[ShortString::Capacity] == ';') return list.substr(0, ShortString::Capacity);
+  const std::size_t last_separator = list.rfind(';', ShortString::Capacity - 1);
+  return list.substr(0, last_separator == std::string::npos ? 0 : last_separator);
+}
+
 ShortString FirstSearchList() {
-  return DirPart(ProgramPath()) + ";" + platform::SearchList(EnvValue("PATH"));
+  return SearchListOf({DirPart(ProgramPath()), ";", platform::SearchList(EnvValue("PATH"))});
 }
 
 ShortString FallbackSearchList() {
-  return ShortString("C:\\DOS;C:\\WINDOWS;C:\\NWDOS;") + EnvValue("windir") + ";" +
-         EnvValue("NWDOSCFG") + ";C:\\NWCLIENT;C:\\OPENDOS";
+  return SearchListOf({"C:\\DOS;C:\\WINDOWS;C:\\NWDOS;", EnvValue("windir"), ";",
+                       EnvValue("NWDOSCFG"), ";C:\\NWCLIENT;C:\\OPENDOS"});
 }
 
 }  // namespace
 
-void InitProgramPath() { program_path = ExpandPath(platform::ProgramFilePath()); }
+void InitProgramPath(std::string_view invoked_as) {
+  const std::string path = platform::ProgramFilePath(invoked_as);
+  if (!path.empty()) program_path = FullPath(path).value_or(ShortString());
+}
 
 const ShortString& ProgramPath() { return program_path; }
 
 ShortString SearchDirList(ShortString name, ShortString list) {
-  if (platform::Exists(name)) return name;
+  // A name is found only where its full path fits: a cut one would name
+  // another file.
+  if (platform::Exists(name) && FullPath(name)) return name;
   name.Replace('/', '\\');
   list.Replace('/', '\\');
   const PathParts parts = SplitPath(name);
-  const ShortString file_name = parts.name + parts.extension;
   std::size_t at = 0;
   do {
     while (at < list.size() && list[at] == ';') ++at;
     std::size_t end = list.view().find(';', at);
     if (end == std::string_view::npos) end = list.size();
-    ShortString directory = list.Substr(at, end - at);
+    std::string candidate(list.view().substr(at, end - at));
     at = end + 1;
-    if (!directory.empty() && !directory.EndsWith("\\") && !directory.EndsWith(":")) {
-      directory += '\\';
+    if (!candidate.empty() && !candidate.ends_with('\\') && !candidate.ends_with(':')) {
+      candidate += '\\';
     }
-    const ShortString candidate = directory + parts.directory + file_name;
-    if (platform::Exists(candidate)) return ExpandPath(candidate);
+    candidate += parts.directory.view();
+    candidate += parts.name.view();
+    candidate += parts.extension.view();
+    const std::optional<ShortString> full = FullPath(candidate);
+    if (full && platform::Exists(*full)) return *full;
   } while (at < list.size());
   return {};
 }
@@ -49,8 +72,9 @@ ShortString SearchDirList(ShortString name, ShortString list) {
 FoundFile FindFile(const ShortString& name) {
   ShortString result = SearchDirList(name, FirstSearchList());
   if (result.empty()) result = SearchDirList(name, FallbackSearchList());
-  if (result.empty()) return {false, name};
-  return {true, ExpandPath(result)};
+  const std::optional<ShortString> path = result.empty() ? std::nullopt : FullPath(result);
+  if (!path) return {false, name};
+  return {true, *path};
 }
 
 }  // namespace qelm

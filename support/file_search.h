@@ -1,16 +1,21 @@
 #ifndef QELM_SUPPORT_FILE_SEARCH_H_
 #define QELM_SUPPORT_FILE_SEARCH_H_
 
+#include <string_view>
+
 #include "support/short_string.h"
 
 namespace qelm {
 
-// Records the running program file's full path; called once at start-up.
-void InitProgramPath();
+// Records the running program file's full path; called once at start-up with
+// the program as it was invoked. It stays empty when the program cannot find
+// its own file or the full path would pass 255 characters.
+void InitProgramPath(std::string_view invoked_as);
 const ShortString& ProgramPath();
 
 // `name` itself when it exists, else the full path of its first match in the
-// directories of `list` (separated by ";"), else empty.
+// directories of `list` (separated by ";"), else empty. A place where the full
+// path would pass 255 characters has no match.
 ShortString SearchDirList(ShortString name, ShortString list);
 
 struct FoundFile {

@@ -37,10 +37,10 @@ TEST(EnvValueTest, MatchesNamesInAnyLetterCase) {
   EXPECT_EQ(EnvValue("Path"), EnvValue("PATH"));
 }
 
-TEST(EnvValueTest, TakesTheValueWithinTheFirst255CharactersOfTheEntry) {
-  const std::string name = "QELM_LONG_VAR";
-  ScopedEnv variable(name.c_str(), std::string(300, 'v'));
-  EXPECT_EQ(EnvValue(name), std::string(255 - name.size() - 1, 'v'));
+TEST(EnvValueTest, TakesTheWholeValue) {
+  const std::string value = std::string(300, 'v') + "=end";
+  ScopedEnv variable("QELM_LONG_VAR", value);
+  EXPECT_EQ(EnvValue("QELM_LONG_VAR"), value);
 }
 
 class SearchDirListTest : public ::testing::Test {
@@ -130,6 +130,64 @@ TEST_F(FindFileTest, IgnoresPathBeyond255Characters) {
   WriteFile(dir_ / "a/far.key", "far");
   ScopedEnv path("PATH", "/" + std::string(260, 'x') + ":" + (dir_ / "a").string());
   EXPECT_FALSE(FindFile("far.key").found);
+}
+
+// The first search list is the program's directory (here, without a program
+// path, the current directory), ";" and PATH, at most 255 characters. The
+// element b of PATH ends right where the limit falls.
+TEST_F(FindFileTest, DropsThePathElementTheLimitCuts) {
+  const std::string b = (dir_ / "b").string();
+  const std::size_t list_start = Routine(std::filesystem::current_path()).size() + 2;
+  // A directory name that takes PATH up to b, with ":" after it.
+  std::string filler(255 - list_start - b.size() - 1, 'f');
+  filler[0] = '/';
+  struct Case {
+    std::string path;
+    bool found;
+  };
+  for (const Case& c : {
+           Case{filler + ":" + b, true},
+           Case{filler + ":" + b + ":/elsewhere", true},
+           Case{filler + ":" + b + "ig", false},
+           Case{filler + ":" + b + "/sub", false},
+           Case{filler + "f:" + b, false},
+       }) {
+    SCOPED_TRACE(c.path);
+    ScopedEnv path("PATH", c.path);
+    EXPECT_EQ(FindFile("k.key").found, c.found);
+  }
+}
+
+TEST_F(FindFileTest, DropsTheFallbackElementTheLimitCuts) {
+  // "C:\DOS;C:\WINDOWS;C:\NWDOS;", windir, ";" and NWDOSCFG.
+  std::filesystem::create_directories(dir_ / "n");
+  WriteFile(dir_ / "n/only.key", "n");
+  const std::string n = (dir_ / "n").string();
+  std::string filler(255 - 28 - n.size() - 1, 'w');
+  filler[0] = '/';
+  ScopedEnv windir("windir", filler);
+  ScopedEnv whole("NWDOSCFG", n);
+  EXPECT_TRUE(FindFile("only.key").found);
+  ScopedEnv cut("NWDOSCFG", n + "ame");
+  EXPECT_FALSE(FindFile("only.key").found);
+}
+
+// A name whose full path would pass 255 characters is not found there, and
+// the search goes on; cut, it could name another file.
+TEST_F(FindFileTest, PassesOverPlacesWhereTheFullPathWouldBeCut) {
+  const std::filesystem::path deep = testing::DirectoryOfLength(dir_.path(), 247);
+  ScopedCurrentDirectory in(deep);
+  // "C:", the directory and "\\k.key" come to 255 characters; "kk.key", cut,
+  // would be the file "kk.ke", in the current directory and in the first
+  // element of the search list, the current directory again without a program.
+  WriteFile(deep / "k.key", "deep");
+  WriteFile(deep / "kk.ke", "decoy");
+  EXPECT_EQ(FindFile("k.key").path, Routine(std::filesystem::current_path() / "k.key"));
+  EXPECT_FALSE(FindFile("kk.key").found);
+  std::filesystem::create_directories(dir_ / "w");
+  WriteFile(dir_ / "w/kk.key", "w");
+  ScopedEnv windir("windir", (dir_ / "w").string());
+  EXPECT_EQ(FindFile("kk.key").path, Routine(dir_ / "w/kk.key"));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #ifndef QELM_SUPPORT_PATH_H_
 #define QELM_SUPPORT_PATH_H_
 
+#include <optional>
+#include <string_view>
+
 #include "support/short_string.h"
 
 namespace qelm {
@@ -19,8 +22,12 @@ ShortString NamePart(const ShortString& path);
 ShortString ExtPart(const ShortString& path);
 
 // The full path, with "." and ".." resolved; the letter case stays, but for an
-// upper-case drive letter.
+// upper-case drive letter. Cut at 255 characters like every ShortString.
 ShortString ExpandPath(const ShortString& path);
+
+// The full path as ExpandPath gives it, of a path of any length; nothing when
+// it would pass 255 characters, where a cut one would name another file.
+std::optional<ShortString> FullPath(std::string_view path);
 
 // The directory of the full path, with its final "\"; the current directory
 // (without one) when the path names none.

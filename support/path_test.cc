@@ -1,5 +1,8 @@
 #include "support/path.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,6 +12,7 @@
 namespace qelm {
 namespace {
 
+using testing::DirectoryOfLength;
 using testing::ScopedCurrentDirectory;
 using testing::TempDir;
 
@@ -117,6 +121,45 @@ TEST(PathTest, ExpandPathInTheRootDirectory) {
 TEST(PathTest, ExpandPathCutsAt255Characters) {
   const std::string long_path = "C:\\" + std::string(300, 'x');
   EXPECT_EQ(ExpandPath(long_path), long_path.substr(0, 255));
+}
+
+// FullPath works the full path out whole: it is ExpandPath's where that fits,
+// and nothing where ExpandPath would cut it.
+TEST(PathTest, FullPathOnlyWhereNothingIsCut) {
+  TempDir dir;
+  // Current directory C:\...\ddd, 250 characters in the program's form.
+  ScopedCurrentDirectory in(DirectoryOfLength(dir.path(), 248));
+  std::string here = "C:" + std::filesystem::current_path().string();
+  std::replace(here.begin(), here.end(), '/', '\\');
+  ASSERT_EQ(here.size(), 250u);
+  const std::string parent = here.substr(0, here.rfind('\\'));
+  struct Case {
+    std::string path;
+    std::optional<std::string> full;
+  };
+  for (const Case& c : {
+           Case{"abcd", here + "\\abcd"},
+           Case{"abcde", std::nullopt},
+           Case{"", here + "\\"},
+           Case{"C:", here},
+           Case{"C:abcd", here + "\\abcd"},
+           Case{"C:abcde", std::nullopt},
+           Case{"..\\abcdefgh", parent + "\\abcdefgh"},
+           Case{"C:\\" + std::string(252, 'x'), "C:\\" + std::string(252, 'x')},
+           Case{"C:\\" + std::string(253, 'x'), std::nullopt},
+           Case{"C:\\" + std::string(300, 'x') + "\\..\\y", "C:\\y"},
+           Case{"\\\\" + std::string(253, 's'), std::nullopt},
+       }) {
+    SCOPED_TRACE(c.path);
+    const std::optional<ShortString> full = FullPath(c.path);
+    ASSERT_EQ(full.has_value(), c.full.has_value());
+    if (!full) continue;
+    EXPECT_EQ(*full, *c.full);
+    // ExpandPath takes its argument cut.
+    if (c.path.size() <= ShortString::Capacity) {
+      EXPECT_EQ(ExpandPath(c.path), *c.full);
+    }
+  }
 }
 
 TEST(PathTest, DirPart) {

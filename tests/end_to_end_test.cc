@@ -3,7 +3,9 @@
 
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -269,6 +271,12 @@ TEST_F(FailingRunTest, InputsThatCannotBeRead) {
   fs::create_directories(work_ / "folder.txt");
   WriteFile(work_ / "plain", "a file, not a directory");
   ASSERT_EQ(mkfifo((work_ / "pipe.txt").c_str(), 0644), 0);
+  fs::create_symlink("loop.txt", work_ / "loop.txt");
+  const int unix_socket = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, (work_ / "socket.txt").c_str());
+  ASSERT_EQ(bind(unix_socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   struct Case {
     std::string input;
     std::string output;
@@ -276,12 +284,17 @@ TEST_F(FailingRunTest, InputsThatCannotBeRead) {
   };
   for (const Case& c : {
            Case{"missing.txt", "missing.QELM", 2},
-           Case{"no/such/dir.txt", "dir.QELM", 2},
+           Case{"no/such/dir.txt", "dir.QELM", 3},
            Case{"plain/x.txt", "x.QELM", 3},
+           Case{"loop.txt", "loop.QELM", 3},
            Case{"folder.txt", "folder.QELM", 5},
            Case{"pipe.txt", "pipe.QELM", 5},
+           Case{"socket.txt", "socket.QELM", 5},
            Case{"/dev/null", "null.QELM", 5},
+           Case{"/dev/tty", "tty.QELM", 5},
            Case{"missing.QELM", "missing.txt", 2},
+           Case{"no/such/dir.QELM", "dir.txt", 3},
+           Case{std::string(250, 'n') + ".txt", std::string(250, 'n') + ".QELM", 206},
        }) {
     SCOPED_TRACE(c.input);
     const RunResult result = RunFailing(c.input, c.output);
@@ -289,8 +302,9 @@ TEST_F(FailingRunTest, InputsThatCannotBeRead) {
                                         (c.input.ends_with(".QELM") ? "Decrypt: " : "Scrambling: ") +
                                         "\n" + kCorrection + "\n"));
     EXPECT_EQ(result.exit_code, c.exit_code);
-    ExpectNothingWritten({"folder.txt", "pipe.txt", "plain"}, c.output);
+    ExpectNothingWritten({"folder.txt", "pipe.txt", "plain", "loop.txt", "socket.txt"}, c.output);
   }
+  close(unix_socket);
 }
 
 TEST_F(FailingRunTest, InputTooLargeForTheFormat) {
@@ -377,7 +391,8 @@ TEST_F(FailingRunTest, FullDisk) {
 
 TEST_F(FailingRunTest, InterruptedRuns) {
   WriteFile(work_ / "big.bin", RandomBytes(64 * 1024 * 1024, 4));
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
+                                  SIGVTALRM, SIGPROF, SIGXFSZ}) {
     SCOPED_TRACE(signal_number);
     RunOptions options = Options({"big.bin"});
     options.trigger = "Scrambling: ";

@@ -5,7 +5,9 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,13 +28,30 @@ void Check(bool ok, const char* what) {
 }
 
 // In the child, between fork and exec: only async-signal-safe calls.
+// An empty file system over /proc, seen by this process and its children only.
+bool HideProc() {
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("tmpfs", "/proc", "tmpfs", 0, "size=16k") == 0;
+}
+
 [[noreturn]] void StartChild(const RunOptions& options, char* const* argv, char* const* envp) {
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) signal(signal_number, SIG_DFL);
+  for (const int signal_number : options.ignored_signals) signal(signal_number, SIG_IGN);
+  if (options.file_size_limit) {
+    const rlimit limit = {*options.file_size_limit, *options.file_size_limit};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(123);
+  }
+  if (options.without_proc && !HideProc()) _exit(124);
   umask(options.umask);
   if (chdir(options.directory.c_str()) != 0) _exit(126);
   if (options.as_nobody) {
     if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(125);
   }
-  execve(argv[0], argv, envp);
+  execve(options.program.c_str(), argv, envp);
   _exit(127);
 }
 
@@ -61,7 +80,8 @@ std::filesystem::path InstallProgram(const std::filesystem::path& directory,
 }
 
 RunResult Execute(const RunOptions& options) {
-  std::vector<std::string> argument_strings = {options.program.string()};
+  std::vector<std::string> argument_strings = {
+      options.invoked_as.value_or(options.program.string())};
   argument_strings.insert(argument_strings.end(), options.arguments.begin(),
                           options.arguments.end());
   std::vector<char*> argv;
@@ -148,6 +168,17 @@ RunResult Execute(const RunOptions& options) {
     if (fd >= 0) close(fd);
   }
   return result;
+}
+
+std::string WhyProcCannotBeHidden() {
+  const pid_t pid = fork();
+  Check(pid >= 0, "fork");
+  if (pid == 0) _exit(HideProc() ? 0 : errno);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+  return std::string("cannot mount over /proc in a mount namespace: ") +
+         std::strerror(WIFEXITED(status) ? WEXITSTATUS(status) : EPERM);
 }
 
 }  // namespace qelm::testing

@@ -1,6 +1,7 @@
 #ifndef QELM_TESTS_PROGRAM_RUN_H_
 #define QELM_TESTS_PROGRAM_RUN_H_
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <filesystem>
@@ -41,6 +42,15 @@ struct RunOptions {
   // Runs as the unprivileged user nobody (only a root test can).
   bool as_nobody = false;
   mode_t umask = 022;
+  // The first word of the command line; the program's path when not given.
+  std::optional<std::string> invoked_as;
+  // Runs with an empty /proc, in a mount namespace of its own (see
+  // WhyProcCannotBeHidden).
+  bool without_proc = false;
+  // Signals ignored when the program starts; all others take their default.
+  std::vector<int> ignored_signals;
+  // The largest file the program may write (RLIMIT_FSIZE), in bytes.
+  std::optional<rlim_t> file_size_limit;
 };
 
 struct RunResult {
@@ -52,6 +62,10 @@ struct RunResult {
 };
 
 RunResult Execute(const RunOptions& options);
+
+// Why a run without_proc is not possible here (it needs a mount namespace);
+// empty when it is.
+std::string WhyProcCannotBeHidden();
 
 }  // namespace qelm::testing
 

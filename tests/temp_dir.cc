@@ -44,6 +44,19 @@ ScopedEnv::~ScopedEnv() {
   }
 }
 
+std::filesystem::path DirectoryOfLength(const std::filesystem::path& base, std::size_t length) {
+  std::filesystem::path dir = base;
+  // Each step adds "/" and a name; the last takes what is left, at least one
+  // character.
+  while (dir.string().size() + 1 < length) {
+    const std::size_t left = length - dir.string().size() - 1;
+    dir /= std::string(left > 200 ? 150 : left, 'd');
+  }
+  if (dir.string().size() != length) throw std::runtime_error("no directory of that length");
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
 void WriteFile(const std::filesystem::path& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary);
   out << content;

@@ -43,6 +43,9 @@ class ScopedEnv final {
   std::optional<std::string> previous_;
 };
 
+// A new directory under `base` whose path is `length` characters long.
+std::filesystem::path DirectoryOfLength(const std::filesystem::path& base, std::size_t length);
+
 void WriteFile(const std::filesystem::path& path, const std::string& content);
 std::string ReadFile(const std::filesystem::path& path);
 

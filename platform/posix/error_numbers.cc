@@ -35,7 +35,7 @@ constexpr Mapping kMappings[] = {
     {EDQUOT, 112},
     {ENAMETOOLONG, 206}, // ERROR_FILENAME_EXCED_RANGE
     {EFBIG, 223},        // ERROR_FILE_TOO_LARGE
-    {ELOOP, 1921},       // ERROR_CANT_RESOLVE_FILENAME
+    {ELOOP, 3},          // a loop of links leads nowhere: ERROR_PATH_NOT_FOUND
 };
 
 constexpr unsigned kGeneralFailure = 31;  // ERROR_GEN_FAILURE

@@ -14,7 +14,8 @@ TEST(ErrorNumbersTest, ErrnoValuesBecomeTheWindowsNumbers) {
   };
   for (const Case& c : {Case{ENOENT, 2}, Case{ENOTDIR, 3}, Case{EACCES, 5}, Case{EPERM, 5},
                         Case{EISDIR, 5}, Case{ETXTBSY, 5}, Case{ENOSPC, 112}, Case{EDQUOT, 112},
-                        Case{EROFS, 150}, Case{EIO, 162}, Case{EFBIG, 223}, Case{EOVERFLOW, 162}}) {
+                        Case{EROFS, 150}, Case{EIO, 162}, Case{EFBIG, 223}, Case{EOVERFLOW, 162},
+                        Case{ELOOP, 3}, Case{ENAMETOOLONG, 206}, Case{ENXIO, 152}}) {
     SCOPED_TRACE(c.errno_value);
     EXPECT_EQ(IoErrorFromErrno(c.errno_value), c.error);
   }

@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -10,10 +12,10 @@ namespace qelm::platform {
 
 namespace posix {
 
-ShortString RoutinePath(std::string_view native_path) {
-  ShortString path = native_path.starts_with('/') ? ShortString("C:") + native_path
-                                                  : ShortString(native_path);
-  path.Replace('/', '\\');
+std::string RoutinePath(std::string_view native_path) {
+  std::string path = native_path.starts_with('/') ? "C:" : "";
+  path += native_path;
+  std::replace(path.begin(), path.end(), '/', '\\');
   return path;
 }
 
@@ -31,15 +33,17 @@ ShortString NativePath(const ShortString& path) {
   return native;
 }
 
-ShortString CurrentDirectory() {
-  char native[4096];
-  if (getcwd(native, sizeof native) == nullptr) return "C:\\";
-  return posix::RoutinePath(native);
+std::string CurrentDirectory() {
+  char* native = getcwd(nullptr, 0);
+  if (native == nullptr) return "C:\\";
+  const std::string path = posix::RoutinePath(native);
+  std::free(native);
+  return path;
 }
 
-ShortString DriveCurrentDirectory(char drive_letter) {
+std::string DriveCurrentDirectory(char drive_letter) {
   if (drive_letter == 'C' || drive_letter == 'c') return CurrentDirectory();
-  return ShortString() + drive_letter + ":\\";
+  return {drive_letter, ':', '\\'};
 }
 
 bool Exists(const ShortString& path) {
@@ -47,9 +51,9 @@ bool Exists(const ShortString& path) {
   return stat(posix::CName(NativePath(path)).get(), &status) == 0;
 }
 
-ShortString SearchList(std::string_view path_variable) {
-  ShortString list = path_variable;
-  list.Replace(':', ';');
+std::string SearchList(std::string_view path_variable) {
+  std::string list(path_variable);
+  std::replace(list.begin(), list.end(), ':', ';');
   return list;
 }
 

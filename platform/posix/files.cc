@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/posix/error_numbers.h"
@@ -33,6 +34,26 @@ IoError Transfer(Call call, std::size_t count, std::size_t& moved) {
   return kNoError;
 }
 
+bool DirectoryOfExists(const char* name) {
+  const char* slash = std::strrchr(name, '/');
+  if (slash == nullptr) return true;
+  const std::string directory(name, slash == name ? 1 : static_cast<std::size_t>(slash - name));
+  struct stat status;
+  return stat(directory.c_str(), &status) == 0;
+}
+
+// Why `name` could not be opened, as Windows tells it: a directory missing on
+// the way is "path not found", and a name that is there but no regular file (a
+// socket, a device without a reader, a terminal out of reach) is refused like
+// any other file that is not regular.
+IoError OpenFailure(const char* name) {
+  const int open_errno = errno;
+  struct stat status;
+  if (stat(name, &status) == 0 && !S_ISREG(status.st_mode)) return kAccessDenied;
+  if (open_errno == ENOENT && !DirectoryOfExists(name)) return kPathNotFound;
+  return posix::IoErrorFromErrno(open_errno);
+}
+
 mode_t NewFileMode() {
   const mode_t mask = umask(0);
   umask(mask);
@@ -45,8 +66,9 @@ InputFile::~InputFile() { Close(); }
 
 IoError InputFile::Open(const ShortString& name) {
   // Non-blocking, so that opening a FIFO does not wait for a writer.
-  const int fd = open(posix::CName(name).get(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return LastError();
+  const posix::CName native(name);
+  const int fd = open(native.get(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return OpenFailure(native.get());
   struct stat status;
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     close(fd);

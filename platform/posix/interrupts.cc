@@ -6,7 +6,11 @@
 namespace qelm::platform::posix {
 namespace {
 
-constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal that ends the program by default and can be caught, but for
+// those that report a fault in the program itself (SIGSEGV, SIGBUS, ...) and
+// SIGPIPE, which the console ignores.
+constexpr int kInterruptSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1,
+                                     SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXFSZ};
 
 // Read by the signal handler, hence plain pointers written with signals held.
 const char* volatile path_to_remove = nullptr;

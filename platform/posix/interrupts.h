@@ -6,8 +6,11 @@
 
 namespace qelm::platform::posix {
 
-// SIGINT, SIGTERM and SIGHUP remove the temporary output file and give the
-// terminal its echo back before the program ends as the signal demands.
+// The signals that end the program (SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1,
+// SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF and SIGXFSZ, the last sent for a write
+// past the file size limit) remove the temporary output file and restore the
+// terminal before the program ends by that signal. A signal ignored when the
+// program starts stays ignored; SIGXFSZ ignored, such a write fails instead.
 void InstallInterruptHandlers();
 
 // Blocks the interrupting signals while alive, so that creating a resource and

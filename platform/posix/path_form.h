@@ -1,6 +1,7 @@
 #ifndef QELM_PLATFORM_POSIX_PATH_FORM_H_
 #define QELM_PLATFORM_POSIX_PATH_FORM_H_
 
+#include <string>
 #include <string_view>
 
 #include "support/short_string.h"
@@ -9,7 +10,7 @@ namespace qelm::platform::posix {
 
 // The POSIX file system is drive C: to the rest of the program: /home/u is
 // C:\home\u, and X:\a\b is /a/b whatever the letter.
-ShortString RoutinePath(std::string_view native_path);
+std::string RoutinePath(std::string_view native_path);
 
 // A name as the system calls take it: NUL-terminated, so that it ends at its
 // first NUL byte.

@@ -2,8 +2,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "platform/platform.h"
 #include "platform/posix/path_form.h"
+#include "platform/posix/program_file.h"
 
 extern char** environ;
 
@@ -11,11 +14,12 @@ namespace qelm::platform {
 
 std::optional<std::string_view> RawCommandLine() { return std::nullopt; }
 
-ShortString ProgramFilePath() {
-  char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-  if (length <= 0) return {};
-  return posix::RoutinePath(std::string_view(path, static_cast<std::size_t>(length)));
+std::string ProgramFilePath(std::string_view invoked_as) {
+  const char* search_path = std::getenv("PATH");
+  // Without a PATH, execvp looks in /bin and /usr/bin.
+  const std::string native = posix::ProgramFile(
+      "/proc/self/exe", invoked_as, search_path != nullptr ? search_path : "/bin:/usr/bin");
+  return native.empty() ? native : posix::RoutinePath(native);
 }
 
 std::optional<std::string_view> EnvironmentEntry(std::size_t index) {

@@ -1,0 +1,46 @@
+// The program finds its own file, and so its key file, where /proc is missing:
+// from the first word of its command line.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/end_to_end.h"
+
+namespace qelm::testing {
+namespace {
+
+TEST_F(EndToEndTest, FindsItsOwnFileWithoutProc) {
+  if (const std::string why = WhyProcCannotBeHidden(); !why.empty()) GTEST_SKIP() << why;
+  WriteKeyFile("beside the program", bin_);
+  // What the program took for its key file when it could not find itself.
+  WriteFile(work_ / ".key", "nameless");
+  WriteFile(work_ / "p.txt", "p");
+  const std::string key_line = "Using secret key from file = " + (bin_ / "qelm.key").string();
+  struct Case {
+    std::string invoked_as;
+    std::string path;
+    bool key_found;
+  };
+  for (const Case& c : {
+           Case{"qelm", path_dir_.string() + ":" + bin_.string(), true},
+           Case{"../bin/qelm", path_dir_.string(), true},
+           Case{program_.string(), path_dir_.string(), true},
+           Case{"qelm", path_dir_.string(), false},
+       }) {
+    SCOPED_TRACE(c.invoked_as + " along " + c.path);
+    RunOptions options = Options({"p.txt"});
+    options.invoked_as = c.invoked_as;
+    options.environment["PATH"] = c.path;
+    options.without_proc = true;
+    options.input = "typed\n";
+    const RunResult result = Execute(options);
+    EXPECT_EQ(result.exit_code, 0);
+    const std::string key = c.key_found ? key_line : kPrompt + "\n";
+    EXPECT_EQ(result.output.substr(0, result.output.find("Initializing")),
+              Lines({kTitle, "", key}));
+  }
+}
+
+}  // namespace
+}  // namespace qelm::testing
