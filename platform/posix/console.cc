@@ -93,7 +93,8 @@ void ShowOnTerminal(int fd, std::string_view text) {
 // quits or interrupts the program behind its back, and Ctrl+S and Ctrl+Q are
 // keys, not flow control. Output is left as it was.
 termios RawMode(termios settings) {
-  settings.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHOE | ECHOK | ECHONL | ICANON | ISIG | IEXTEN));
+  settings.c_lflag &=
+      static_cast<tcflag_t>(~(ECHO | ECHOE | ECHOK | ECHONL | ICANON | ISIG | IEXTEN));
   settings.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR | ISTRIP));
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;

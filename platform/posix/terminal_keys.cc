@@ -87,7 +87,9 @@ KeyEvent TerminalKeyDecoder::Key(unsigned char byte) const {
   if (byte >= 1 && byte <= 26) return {static_cast<std::uint16_t>('A' + byte - 1), character, true};
   if (byte < 0x20) return {0, character, true};  // Ctrl with a key other than a letter
   if (byte == ' ') return {kVkSpace, character, false};
-  if (byte >= 'a' && byte <= 'z') return {static_cast<std::uint16_t>(byte - 'a' + 'A'), character, false};
+  if (byte >= 'a' && byte <= 'z') {
+    return {static_cast<std::uint16_t>(byte - 'a' + 'A'), character, false};
+  }
   if ((byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')) return {byte, character, false};
   // Punctuation and bytes beyond ASCII: the character alone, for the key that
   // gave it is not known.
