@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -73,7 +75,17 @@ class PassPhraseTest : public EndToEndTest {
   }
 };
 
-TEST_F(PassPhraseTest, EditingKeysOnTheTerminal) {
+// Runs on a pseudo-terminal; skipped where none can be had.
+class TypedPassPhraseTest : public PassPhraseTest {
+ protected:
+  void SetUp() override {
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0) GTEST_SKIP() << "no pseudo-terminal can be opened: " << std::strerror(errno);
+    close(terminal);
+  }
+};
+
+TEST_F(TypedPassPhraseTest, EditingKeys) {
   const std::string stty = Tool("stty");
   if (stty.empty()) GTEST_SKIP() << "no stty to set the terminal's editing characters";
   struct Case {
@@ -118,7 +130,7 @@ TEST_F(PassPhraseTest, EditingKeysOnTheTerminal) {
   }
 }
 
-TEST_F(PassPhraseTest, PromptReachesTheTerminalWhenOutputGoesElsewhere) {
+TEST_F(TypedPassPhraseTest, PromptReachesTheTerminalWhenOutputGoesElsewhere) {
   struct Case {
     const char* what;
     std::string redirection;
