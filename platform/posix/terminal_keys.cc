@@ -42,7 +42,7 @@ std::optional<KeyEvent> TerminalKeyDecoder::Take(unsigned char byte) {
         unknown_ = false;
         return std::nullopt;
       }
-      // Two ESCs in a row are one Esc key, and perhaps the start of a sequence.
+      // The first of two ESCs is the Esc key; the second may begin a sequence.
       if (byte == kEsc) return kEscape;
       // ESC before a key is how terminals send Alt with it; Alt changes nothing.
       state_ = State::kText;
