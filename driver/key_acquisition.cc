@@ -9,13 +9,21 @@ namespace {
 
 constexpr std::size_t kMaxTypedLength = 254;
 
+// The program file's name with ".key" in place of the extension that marks it
+// as a program, where program files have one.
+ShortString KeyFileName() {
+  const PathParts program = SplitPath(ProgramPath());
+  ShortString name = program.name;
+  if (!platform::kProgramNameHasExtension) name += program.extension;
+  return name + ".key";
+}
+
 }  // namespace
 
 ShortString ReadKeyFile() {
   // A program that cannot find its own file cannot tell its key file's name.
   if (ProgramPath().empty()) return {};
-  const ShortString key_file_name = NamePart(ProgramPath()) + ".key";
-  const FoundFile key_file = FindFile(key_file_name);
+  const FoundFile key_file = FindFile(KeyFileName());
   if (!key_file.found) return {};
   const ShortString path = platform::NativePath(key_file.path);
   platform::ConsoleWrite("Using secret key from file = ");
@@ -35,9 +43,8 @@ ShortString ReadKeyFile() {
 ShortString AcquireKey() {
   const ShortString key = ReadKeyFile();
   if (!key.empty()) return key;
-  platform::ConsoleWrite("Default/private secret pass phrase file not found! Enter pass phrase:");
-  platform::ConsoleEndLine();
-  return platform::ReadSecretLine(kMaxTypedLength);
+  return platform::ReadSecretLine(
+      "Default/private secret pass phrase file not found! Enter pass phrase:", kMaxTypedLength);
 }
 
 }  // namespace qelm

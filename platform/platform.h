@@ -49,9 +49,12 @@ int CursorColumn();
 void ConsoleWrite(std::string_view text);
 void ConsoleEndLine();
 void ConsoleFlush();
-// Reads one line without showing it: from the keyboard when there is one, else
-// from standard input. At most `max_length` bytes are kept; the line end is not.
-ShortString ReadSecretLine(std::size_t max_length);
+// Writes `prompt` as a console line, then reads one line without showing it:
+// typed on the keyboard when there is one, else from standard input. Where the
+// keyboard's screen is not the console's, the prompt is shown there too, so
+// that the user sees what is asked. At most `max_length` bytes are kept; the
+// line end is not.
+ShortString ReadSecretLine(std::string_view prompt, std::size_t max_length);
 // Standard output, which differs from the console when output is redirected.
 void StandardOutputWrite(std::string_view text);
 // The platform's line end on standard output.
@@ -66,6 +69,9 @@ std::optional<std::string_view> RawCommandLine();
 // cannot be told. `invoked_as` is the program as it was started (the first
 // word of the command line), for platforms that cannot tell otherwise.
 std::string ProgramFilePath(std::string_view invoked_as);
+// Whether program files carry an extension that marks them as programs
+// (".exe"), which files named after the program leave out.
+extern const bool kProgramNameHasExtension;
 // The environment block: entry `index` ("NAME=value"), or nothing past the end.
 std::optional<std::string_view> EnvironmentEntry(std::size_t index);
 

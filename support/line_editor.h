@@ -16,6 +16,8 @@ struct KeyEvent {
   std::uint16_t virtual_key;
   char character;
   bool ctrl;
+
+  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
 inline constexpr std::uint16_t kVkBack = 0x08;

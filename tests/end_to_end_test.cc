@@ -595,20 +595,20 @@ TEST_F(EndToEndTest, TypedPassPhraseKeepsAt254Characters) {
   EXPECT_NE(Execute(options).output.find("original key length = 254\r\n"), std::string::npos);
 }
 
-TEST_F(EndToEndTest, InterruptAtThePromptGivesTheEchoBack) {
+TEST_F(EndToEndTest, InterruptAtThePromptRestoresTheTerminal) {
   WriteFile(work_ / "t.txt", "t");
   RunOptions options = Options({"t.txt"});
   options.terminal_columns = 80;
   options.trigger = kPrompt + "\r\n";
   options.action = [&](pid_t, int terminal) { Type(terminal, "\x03"); };
-  bool echo_back = false;
-  options.after_exit = [&](int terminal) {
-    termios settings = {};
-    echo_back = tcgetattr(terminal, &settings) == 0 && (settings.c_lflag & ECHO) != 0;
-  };
+  // The prompt is read in raw mode; every setting it changes comes back.
+  termios settings = {};
+  options.after_exit = [&](int terminal) { ASSERT_EQ(tcgetattr(terminal, &settings), 0); };
   const RunResult result = Execute(options);
   EXPECT_EQ(result.signal, SIGINT);
-  EXPECT_TRUE(echo_back);
+  constexpr tcflag_t kLocalModes = ECHO | ICANON | ISIG | IEXTEN;
+  EXPECT_EQ(settings.c_lflag & kLocalModes, kLocalModes);
+  EXPECT_EQ(settings.c_iflag & (IXON | ICRNL), tcflag_t{IXON | ICRNL});
   EXPECT_EQ(OtherFiles({"t.txt"}), std::vector<std::string>{});
 }
 

@@ -1,15 +1,21 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/posix/interrupts.h"
+#include "platform/posix/terminal_keys.h"
+#include "support/line_editor.h"
 
 // The console channel is standard output. The cursor is taken to stand in the
 // first column at start-up, and a missing console is never an error.
@@ -40,19 +46,130 @@ int TerminalWidth() {
   return kDefaultWidth;
 }
 
-// One line from `fd` up to a line end or the end of input; CR ends it too.
-ShortString ReadLine(int fd, std::size_t max_length) {
-  ShortString line;
-  bool line_ended = false;
-  char c;
-  for (;;) {
-    const ssize_t got = read(fd, &c, 1);
+// A pass phrase piped or redirected in is read in blocks up to a line end (LF
+// or CR), the end of input or 64 KiB, whichever comes first, so that an endless
+// input without line ends cannot hold the program.
+ShortString ReadPipedLine(int fd, std::size_t max_length) {
+  static char block[64 * 1024];
+  std::size_t total = 0;
+  while (total < sizeof block) {
+    const ssize_t got = read(fd, block + total, sizeof block - total);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0 || c == '\n') break;
-    if (c == '\r') line_ended = true;
-    if (!line_ended && line.size() < max_length) line += c;
+    if (got <= 0) break;
+    const std::string_view arrived(block + total, static_cast<std::size_t>(got));
+    total += arrived.size();
+    if (arrived.find_first_of("\r\n") != std::string_view::npos) break;
   }
-  return line;
+  const std::string_view text(block, total);
+  return text.substr(0, std::min(text.find_first_of("\r\n"), max_length));
+}
+
+// Whether two descriptors reach the same terminal. /dev/tty reaches the
+// controlling terminal under a device number of its own.
+bool SameTerminal(int a, int b) {
+  struct stat first = {};
+  struct stat second = {};
+  if (fstat(a, &first) != 0 || fstat(b, &second) != 0) return false;
+  if (!S_ISCHR(first.st_mode) || !S_ISCHR(second.st_mode)) return false;
+  if (first.st_rdev == second.st_rdev) return true;
+  const pid_t session = getsid(0);
+  return tcgetsid(a) == session && tcgetsid(b) == session;
+}
+
+// Shows text on the terminal at `fd`, which may be open for reading only.
+void ShowOnTerminal(int fd, std::string_view text) {
+  if ((fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY) {
+    WriteAll(fd, text.data(), text.size());
+    return;
+  }
+  const char* name = ttyname(fd);
+  const int writable = name != nullptr ? open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
+  if (writable < 0) return;
+  WriteAll(writable, text.data(), text.size());
+  close(writable);
+}
+
+// Every byte reaches the program at once and nothing is shown; no key stops,
+// quits or interrupts the program behind its back, and Ctrl+S and Ctrl+Q are
+// keys, not flow control. Output is left as it was.
+termios RawMode(termios settings) {
+  settings.c_lflag &=
+      static_cast<tcflag_t>(~(ECHO | ECHOE | ECHOK | ECHONL | ICANON | ISIG | IEXTEN));
+  settings.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR | ISTRIP));
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+  return settings;
+}
+
+// Waits for input on `fd`; false when none came within `milliseconds` (-1:
+// no limit).
+bool WaitForInput(int fd, int milliseconds) {
+  pollfd request = {fd, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&request, 1, milliseconds);
+  } while (ready < 0 && errno == EINTR);
+  return ready != 0;
+}
+
+// The keys typed on a terminal in raw mode.
+class TerminalKeys final {
+ public:
+  TerminalKeys(int fd, const termios& settings)
+      : fd_(fd),
+        decoder_({settings.c_cc[VERASE], settings.c_cc[VKILL], settings.c_cc[VINTR]}) {}
+
+  // The next key; nothing once the terminal has gone.
+  std::optional<KeyEvent> Next() {
+    for (;;) {
+      while (next_ < end_) {
+        if (const auto key = decoder_.Take(bytes_[next_++])) return key;
+      }
+      // A person presses keys far apart; the bytes of one key come together.
+      if (!WaitForInput(fd_, decoder_.Pending() ? kKeyBytesApartMs : -1)) {
+        if (const auto key = decoder_.Pause()) return key;
+        continue;
+      }
+      const ssize_t got = read(fd_, bytes_, sizeof bytes_);
+      if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (got <= 0) return std::nullopt;
+      next_ = 0;
+      end_ = static_cast<std::size_t>(got);
+    }
+  }
+
+ private:
+  static constexpr int kKeyBytesApartMs = 50;
+
+  int fd_;
+  posix::TerminalKeyDecoder decoder_;
+  unsigned char bytes_[64] = {};
+  std::size_t next_ = 0;
+  std::size_t end_ = 0;
+};
+
+// The line typed on the terminal at `fd`, edited as it is typed; empty when
+// the terminal goes away before Enter.
+ShortString ReadTypedLine(int fd, const termios& saved, std::size_t max_length) {
+  const termios raw = RawMode(saved);
+  posix::RestoreTerminalOnInterrupt(fd, &saved);
+  tcsetattr(fd, TCSAFLUSH, &raw);
+  TerminalKeys keys(fd, saved);
+  LineEditor editor(max_length);
+  bool entered = false;
+  while (const auto key = keys.Next()) {
+    if (key->ctrl && key->virtual_key == 'C') {
+      // The interrupt the terminal no longer sends: its handler restores the
+      // terminal and ends the program, unless interrupts are ignored.
+      raise(SIGINT);
+    } else if (!editor.Apply(*key)) {
+      entered = true;
+      break;
+    }
+  }
+  tcsetattr(fd, TCSAFLUSH, &saved);
+  posix::RestoreTerminalOnInterrupt(-1, nullptr);
+  return entered ? editor.text() : ShortString();
 }
 
 }  // namespace
@@ -95,27 +212,22 @@ void StandardOutputWrite(std::string_view text) {
   WriteAll(STDOUT_FILENO, text.data(), text.size());
 }
 
-ShortString ReadSecretLine(std::size_t max_length) {
-  ConsoleFlush();
-  // A pass phrase piped or redirected in is taken from there, so that scripts
-  // can give it; one typed is read from the terminal without echo.
-  const int tty = isatty(STDIN_FILENO) ? open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+ShortString ReadSecretLine(std::string_view prompt, std::size_t max_length) {
+  ConsoleWrite(prompt);
+  ConsoleEndLine();
+  ShortString line;
   termios saved = {};
-  if (tty < 0 || tcgetattr(tty, &saved) != 0) {
-    if (tty >= 0) close(tty);
-    const ShortString line = ReadLine(STDIN_FILENO, max_length);
-    ConsoleEndLine();
-    return line;
+  if (tcgetattr(STDIN_FILENO, &saved) != 0) {
+    // Piped or redirected in, so that scripts can give it.
+    line = ReadPipedLine(STDIN_FILENO, max_length);
+  } else {
+    // Typed on standard input's terminal, which may not be where the console
+    // goes (qelm file > log): the user must still see what is asked.
+    const bool elsewhere = !SameTerminal(STDIN_FILENO, STDOUT_FILENO);
+    if (elsewhere) ShowOnTerminal(STDIN_FILENO, std::string(prompt) + "\n");
+    line = ReadTypedLine(STDIN_FILENO, saved, max_length);
+    if (elsewhere) ShowOnTerminal(STDIN_FILENO, "\n");
   }
-  // The terminal keeps its own line editing; only the echo goes.
-  termios silent = saved;
-  silent.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHOE | ECHOK | ECHONL));
-  posix::RestoreTerminalOnInterrupt(tty, &saved);
-  tcsetattr(tty, TCSAFLUSH, &silent);
-  const ShortString line = ReadLine(tty, max_length);
-  tcsetattr(tty, TCSAFLUSH, &saved);
-  posix::RestoreTerminalOnInterrupt(-1, nullptr);
-  close(tty);
   ConsoleEndLine();
   return line;
 }

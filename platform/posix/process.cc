@@ -12,6 +12,10 @@ extern char** environ;
 
 namespace qelm::platform {
 
+// A program file's whole name is its name: "my.tool" has no extension to leave
+// out.
+const bool kProgramNameHasExtension = false;
+
 std::optional<std::string_view> RawCommandLine() { return std::nullopt; }
 
 std::string ProgramFilePath(std::string_view invoked_as) {

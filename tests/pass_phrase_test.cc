@@ -1,0 +1,238 @@
+// The pass phrase as the user gives it: typed on a terminal with its editing
+// keys, or piped in, and the key file named after the program.
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/end_to_end.h"
+
+namespace qelm::testing {
+namespace {
+
+// A tool the shell scripts below need, by its full path: runs have a PATH of
+// their own.
+std::string Tool(const std::string& name) {
+  for (const char* dir : {"/usr/bin", "/bin"}) {
+    const fs::path path = fs::path(dir) / name;
+    if (access(path.c_str(), X_OK) == 0) return path.string();
+  }
+  return {};
+}
+
+// Types `text`, waits until the program has read it and lets a pause pass, as
+// between a person's keys, so that a lone ESC counts as the Esc key.
+void TypeAndPause(int terminal, const std::string& text) {
+  Type(terminal, text);
+  const int program_side = open(ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(program_side, 0);
+  int waiting = 0;
+  for (int i = 0; i < 500; ++i) {
+    usleep(20000);
+    if (ioctl(program_side, TIOCINQ, &waiting) != 0 || waiting == 0) break;
+  }
+  close(program_side);
+  EXPECT_EQ(waiting, 0);
+  usleep(300000);
+}
+
+std::string Quoted(const fs::path& path) {
+  std::string quoted = path.string();
+  quoted.insert(quoted.begin(), '\'');
+  return quoted + '\'';
+}
+
+class PassPhraseTest : public EndToEndTest {
+ protected:
+  // A run of `script` by the shell, with "$0" naming the program.
+  RunOptions Shell(const std::string& script) const {
+    RunOptions options = Options({"-c", script, program_.string()});
+    options.program = "/bin/sh";
+    return options;
+  }
+
+  // Decrypts t.QELM with `pass_phrase` piped in and expects `content` back.
+  void ExpectDecryptsWith(const std::string& pass_phrase, const std::string& content) {
+    fs::remove(work_ / "t.txt");
+    EXPECT_EQ(Qelm("t.QELM", pass_phrase).exit_code, 0);
+    EXPECT_EQ(ReadFile(work_ / "t.txt"), content);
+    fs::remove(work_ / "t.QELM");
+  }
+
+  static std::string KeyLength(std::size_t length) {
+    return "Initializing key, original key length = " + std::to_string(length);
+  }
+};
+
+// Runs on a pseudo-terminal; skipped where none can be had.
+class TypedPassPhraseTest : public PassPhraseTest {
+ protected:
+  void SetUp() override {
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0) GTEST_SKIP() << "no pseudo-terminal can be opened: " << std::strerror(errno);
+    close(terminal);
+  }
+};
+
+TEST_F(TypedPassPhraseTest, EditingKeys) {
+  const std::string stty = Tool("stty");
+  if (stty.empty()) GTEST_SKIP() << "no stty to set the terminal's editing characters";
+  struct Case {
+    const char* what;
+    std::string stty_settings;
+    // Each burst but the last is followed by a pause.
+    std::vector<std::string> bursts;
+    std::string pass_phrase;
+  };
+  const std::vector<Case> cases = {
+      {"Backspace, DEL, Ctrl+H, Ctrl+S", "", {"abcd\x7fx\x08y\x13z\r"}, "abcz"},
+      {"the terminal's erase character", "erase '#'", {"abc#d\x7f" "e\r"}, "abe"},
+      {"Esc alone", "", {"abc\x1b", "xy\r"}, "xy"},
+      {"Ctrl+Y and Ctrl+U", "", {"abc\x19xy\x15zz\r"}, "zz"},
+      {"the terminal's kill character", "kill '@'", {"abc@xy\r"}, "xy"},
+      {"Left, then a character", "", {"abc\x1b[DX\r"}, "abX"},
+      {"Home, Right, End in their escape forms",
+       "",
+       {"abcd\x1b[HX\x1b[CY\x1b[Fe\x1bOH1\x1bOF2\x1b[1~3\x1b[4~4\x1b[7~5\x1b[8~6\r"},
+       "5bYde246"},
+      // Run as a job of its own, which Ctrl+Z would stop if it still could.
+      {"Ctrl+Z and Ctrl+\\ neither stop nor quit", "", {"ab\x1a\x1c" "c\r"}, "ab\x1c" "c"},
+      {"unknown escape sequences type nothing", "", {"a\x1b[A\x1b[3~\x1bOPb\r"}, "ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string content = RandomBytes(300, 3);
+    WriteFile(work_ / "t.txt", content);
+    const std::string settings = c.stty_settings.empty() ? "" : stty + " " + c.stty_settings + "; ";
+    RunOptions options = Shell("set -m; " + settings + "\"$0\" t.txt");
+    options.terminal_columns = 80;
+    options.trigger = kPrompt + "\r\n";
+    options.action = [&](pid_t, int terminal) {
+      for (std::size_t i = 0; i + 1 < c.bursts.size(); ++i) TypeAndPause(terminal, c.bursts[i]);
+      Type(terminal, c.bursts.back());
+    };
+    const RunResult result = Execute(options);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_NE(result.output.find(KeyLength(c.pass_phrase.size()) + "\r\n"), std::string::npos)
+        << result.output;
+    ExpectDecryptsWith(c.pass_phrase, content);
+  }
+}
+
+TEST_F(TypedPassPhraseTest, PromptReachesTheTerminalWhenOutputGoesElsewhere) {
+  struct Case {
+    const char* what;
+    std::string redirection;
+    bool transcript_on_terminal;
+  };
+  const std::vector<Case> cases = {
+      {"output on the terminal", "", true},
+      {"output to a file", "> out.log", false},
+      {"output to the terminal by another name", "> /dev/tty", true},
+      {"input opened for reading only", "< /proc/self/fd/0 > out.log", false},
+  };
+  const std::string transcript = TypedTranscript(6, "t.txt", "Scrambling: ", "t.QELM");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(work_ / "t.txt", "t");
+    RunOptions options = Shell("exec \"$0\" t.txt " + c.redirection);
+    options.terminal_columns = 80;
+    options.trigger = kPrompt + "\r\n";
+    options.action = [&](pid_t, int terminal) { Type(terminal, "typed!\r"); };
+    RunResult result = Execute(options);
+    EXPECT_EQ(result.exit_code, 0);
+    std::string shown = result.output;
+    for (std::size_t at; (at = shown.find("\r\n")) != std::string::npos;) shown.erase(at, 1);
+    if (c.transcript_on_terminal) {
+      EXPECT_EQ(shown, transcript);
+    } else {
+      EXPECT_EQ(shown, kPrompt + "\n\n");
+      EXPECT_EQ(ReadFile(work_ / "out.log"), transcript);
+    }
+    ExpectDecryptsWith("typed!", "t");
+    fs::remove(work_ / "out.log");
+  }
+}
+
+TEST_F(PassPhraseTest, PipedPassPhraseEndsAtLineEndEndOfInputOr64KiB) {
+  const std::string cat = Tool("cat");
+  if (cat.empty()) GTEST_SKIP() << "no cat to take the rest of the input";
+  std::string long_line = RandomBytes(20 * 1024 * 1024, 20);
+  std::replace(long_line.begin(), long_line.end(), '\n', 'n');
+  std::replace(long_line.begin(), long_line.end(), '\r', 'r');
+  WriteFile(root_ / "long", long_line);
+  struct Case {
+    const char* what;
+    std::string script;
+    std::optional<std::string> input;
+    std::string pass_phrase;
+    // The bytes left unread in `long`, when it is the input.
+    std::size_t left_unread;
+  };
+  const std::vector<Case> cases = {
+      {"LF", "exec \"$0\" t.txt", "line\nnext line\n", "line", 0},
+      {"CR", "exec \"$0\" t.txt", "line\rnext\n", "line", 0},
+      {"end of input", "exec \"$0\" t.txt", "no line end", "no line end", 0},
+      {"endless input", "exec \"$0\" t.txt < /dev/zero", std::nullopt, std::string(254, '\0'), 0},
+      {"20 MB without a line end",
+       "{ \"$0\" t.txt; " + cat + " > " + Quoted(root_ / "rest") + "; } < " +
+           Quoted(root_ / "long"),
+       std::nullopt, long_line.substr(0, 254), long_line.size() - 64 * 1024},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(work_ / "t.txt", "t");
+    RunOptions options = Shell(c.script);
+    options.input = c.input;
+    const RunResult result = Execute(options);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_NE(result.output.find(kPrompt + "\n\n" + KeyLength(c.pass_phrase.size()) + "\n"),
+              std::string::npos)
+        << result.output;
+    if (c.left_unread != 0) {
+      EXPECT_EQ(fs::file_size(root_ / "rest"), c.left_unread);
+    }
+    ExpectDecryptsWith(c.pass_phrase, "t");
+  }
+}
+
+TEST_F(PassPhraseTest, KeyFileNamedAfterTheWholeProgramName) {
+  struct Case {
+    std::string program;
+    std::string key_file;
+    // Where the extension left out.
+    std::string other_key_file;
+  };
+  for (const Case& c : {Case{"my.tool", "my.tool.key", "my.key"},
+                        Case{"qelm-1.2", "qelm-1.2.key", "qelm-1.key"}}) {
+    SCOPED_TRACE(c.program);
+    WriteFile(bin_ / c.key_file, "twelve chars\n");
+    WriteFile(bin_ / c.other_key_file, "other\n");
+    WriteFile(work_ / "t.txt", "t");
+    RunOptions options = Options({"t.txt"});
+    options.program = InstallProgram(bin_, c.program);
+    const RunResult result = Execute(options);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.output.substr(0, result.output.find("Input File")),
+              Lines({kTitle, "", "Using secret key from file = " + (bin_ / c.key_file).string(),
+                     "Initializing key, original key length = 12",
+                     "Trimmed by RC4, key length = 56"}));
+    fs::remove(bin_ / c.key_file);
+    fs::remove(bin_ / c.other_key_file);
+    ExpectDecryptsWith("twelve chars", "t");
+  }
+}
+
+}  // namespace
+}  // namespace qelm::testing
