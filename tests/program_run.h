@@ -53,6 +53,13 @@ struct RunResult {
 
 RunResult Execute(const RunOptions& options);
 
+// What a run may need that a machine can lack (a packager's chroot): each
+// says why it is missing, or nothing when it is there.
+// A pseudo-terminal, for `terminal_columns`.
+std::optional<std::string> WhyNoPseudoTerminal();
+// The user nobody, able to enter `directory`, for `as_nobody`.
+std::optional<std::string> WhyNobodyCannotRunIn(const std::filesystem::path& directory);
+
 }  // namespace qelm::testing
 
 #endif  // QELM_TESTS_PROGRAM_RUN_H_
