@@ -3,23 +3,17 @@
 // quoting rules are consistent.
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "driver/command_line.h"
+#include "fuzz/invariant.h"
 
 namespace {
 
 using qelm::ShortString;
-
-void Check(bool holds, const char* invariant) {
-  if (holds) return;
-  std::fprintf(stderr, "Broken: %s\n", invariant);
-  std::abort();
-}
+using qelm::fuzz::Check;
 
 bool IsSeparator(char c) { return c >= 1 && c <= 32; }
 

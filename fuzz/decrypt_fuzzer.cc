@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "cipher/key_conditioning.h"
 #include "container/file_cipher.h"
 #include "container/file_procedures.h"
+#include "fuzz/invariant.h"
 #include "support/run_end.h"
 
 namespace {
@@ -31,9 +31,8 @@ fs::path start_directory;
 
 void Check(bool holds, const char* invariant) {
   if (holds) return;
-  std::fprintf(stderr, "Broken: %s\n", invariant);
   fs::current_path(start_directory);
-  std::abort();
+  qelm::fuzz::Broken(invariant);
 }
 
 // Whatever the run left beside its input.

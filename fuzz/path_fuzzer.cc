@@ -2,24 +2,18 @@
 // short strings, at most 255 characters by their type; what is checked here is
 // that nothing else is lost or changed on the way.
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz/invariant.h"
 #include "support/path.h"
 
 namespace {
 
 using qelm::ShortString;
-
-void Check(bool holds, const char* invariant, std::string_view path) {
-  if (holds) return;
-  std::fprintf(stderr, "Broken for \"%.*s\": %s\n", static_cast<int>(path.size()), path.data(),
-               invariant);
-  std::abort();
-}
+using qelm::fuzz::Check;
 
 bool IsUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
@@ -36,13 +30,13 @@ std::string Divided(std::string path) {
 
 void CheckSplit(const ShortString& path) {
   const qelm::PathParts parts = qelm::SplitPath(path);
-  const std::string joined =
-      std::string(parts.directory.view()) + std::string(parts.name.view()) +
-      std::string(parts.extension.view());
+  const std::string joined = std::string(parts.directory.view()) + std::string(parts.name.view()) +
+                             std::string(parts.extension.view());
   const std::string divided = Divided(std::string(path.view()));
   // ":" first makes the drive prefix one character longer than what it
   // replaces; the directory part is then cut at 255 characters.
-  Check(divided.starts_with(joined) && joined.size() >= std::min<std::size_t>(divided.size(), 255),
+  Check(divided.starts_with(joined) &&
+            joined.size() >= std::min(divided.size(), ShortString::Capacity),
         "the parts make up the path", path);
   Check(!parts.name.Contains('\\'), "the name holds no directory", path);
   Check(parts.extension.empty() ||
