@@ -1,6 +1,7 @@
 #ifndef QELM_SUPPORT_SHORT_STRING_H_
 #define QELM_SUPPORT_SHORT_STRING_H_
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,7 +52,13 @@ class ShortString {
   bool EndsWith(std::string_view suffix) const { return view().ends_with(suffix); }
   bool Contains(char c) const { return view().find(c) != std::string_view::npos; }
 
-  friend bool operator==(const ShortString& a, std::string_view b) { return a.view() == b; }
+  // Whatever reads as bytes: another short string, a view, a literal, a
+  // std::string. One template, so that no comparison has two ways to convert.
+  template <typename Text>
+    requires std::convertible_to<const Text&, std::string_view>
+  friend bool operator==(const ShortString& a, const Text& b) {
+    return a.view() == std::string_view(b);
+  }
 
  private:
   char bytes_[Capacity] = {};

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -121,6 +122,14 @@ class EndToEndTest : public ::testing::Test {
   fs::path bin_ = root_ / "bin";
   fs::path path_dir_ = root_ / "path";
   fs::path program_;
+};
+
+// Runs on a pseudo-terminal; skipped where none can be had.
+class TerminalTest : public EndToEndTest {
+ protected:
+  void SetUp() override {
+    if (const std::optional<std::string> why = WhyNoPseudoTerminal()) GTEST_SKIP() << *why;
+  }
 };
 
 // Each failing run below ends with a check that no output and no temporary

@@ -56,7 +56,7 @@ TEST_F(EndToEndTest, UsageForAnythingButOneArgument) {
   }
 }
 
-TEST_F(EndToEndTest, TitleLineFitsTheTerminal) {
+TEST_F(TerminalTest, TitleLineFitsTheTerminal) {
   struct Case {
     int columns;
     std::size_t length;
@@ -322,15 +322,20 @@ TEST_F(FailingRunTest, InputTooLargeForTheFormat) {
 // Files whose size is not what reading them gives: /proc reports 0 for what
 // holds text, /sys a page for what holds a line.
 TEST_F(FailingRunTest, InputThatChangesWhileRead) {
+  std::string missing;
   for (const std::string input : {"/proc/self/status", "/sys/devices/system/cpu/online"}) {
     SCOPED_TRACE(input);
-    ASSERT_TRUE(fs::exists(input));
+    if (!fs::exists(input)) {
+      missing += " " + input;
+      continue;
+    }
     const std::string output = fs::path(input).stem().string() + ".QELM";
     const RunResult result = RunFailing(input, output);
     EXPECT_TRUE(result.output.ends_with("Scrambling: \n\nInput file changed while reading.\n"));
     EXPECT_EQ(result.exit_code, 101);
     ExpectNothingWritten({}, output);
   }
+  if (!missing.empty()) GTEST_SKIP() << "not on this machine:" << missing;
 }
 
 TEST_F(FailingRunTest, EmptyPassPhraseOpensNothing) {
@@ -349,12 +354,15 @@ TEST_F(FailingRunTest, EmptyPassPhraseOpensNothing) {
 }
 
 TEST_F(FailingRunTest, UnwritableCurrentDirectory) {
-  WriteFile(work_ / "plain.txt", "plain");
-  WriteFile(work_ / "plain.QELM", "old output");
-  fs::permissions(work_, fs::perms(0555));
   RunOptions options = Options({"plain.txt"});
   // Root writes anywhere: run as nobody then.
   options.as_nobody = geteuid() == 0;
+  if (const auto why = options.as_nobody ? WhyNobodyCannotRunIn(work_) : std::nullopt) {
+    GTEST_SKIP() << *why;
+  }
+  WriteFile(work_ / "plain.txt", "plain");
+  WriteFile(work_ / "plain.QELM", "old output");
+  fs::permissions(work_, fs::perms(0555));
   const RunResult result = Execute(options);
   fs::permissions(work_, fs::perms(0755));
   EXPECT_TRUE(result.output.ends_with("Scrambling: \n" + kCorrection + "\n"));
@@ -555,7 +563,7 @@ TEST_F(EndToEndTest, UnusableKeyFileLeadsToThePrompt) {
   }
 }
 
-TEST_F(EndToEndTest, PassPhraseTypedOnTheTerminalIsNotShown) {
+TEST_F(TerminalTest, PassPhraseTypedOnTheTerminalIsNotShown) {
   const std::string content = RandomBytes(777, 6);
   WriteFile(work_ / "t.txt", content);
   const std::string phrase = "Zq7-typed-phrase";
@@ -575,7 +583,7 @@ TEST_F(EndToEndTest, PassPhraseTypedOnTheTerminalIsNotShown) {
   EXPECT_EQ(ReadFile(work_ / "t.txt"), content);
 }
 
-TEST_F(EndToEndTest, PipedPassPhraseIsTakenAlsoFromATerminal) {
+TEST_F(TerminalTest, PipedPassPhraseIsTakenAlsoFromATerminal) {
   WriteFile(work_ / "t.txt", "t");
   RunOptions options = Options({"t.txt"});
   options.terminal_columns = 80;
@@ -586,7 +594,7 @@ TEST_F(EndToEndTest, PipedPassPhraseIsTakenAlsoFromATerminal) {
             std::string::npos);
 }
 
-TEST_F(EndToEndTest, TypedPassPhraseKeepsAt254Characters) {
+TEST_F(TerminalTest, TypedPassPhraseKeepsAt254Characters) {
   WriteFile(work_ / "t.txt", "t");
   RunOptions options = Options({"t.txt"});
   options.terminal_columns = 80;
@@ -595,7 +603,7 @@ TEST_F(EndToEndTest, TypedPassPhraseKeepsAt254Characters) {
   EXPECT_NE(Execute(options).output.find("original key length = 254\r\n"), std::string::npos);
 }
 
-TEST_F(EndToEndTest, InterruptAtThePromptRestoresTheTerminal) {
+TEST_F(TerminalTest, InterruptAtThePromptRestoresTheTerminal) {
   WriteFile(work_ / "t.txt", "t");
   RunOptions options = Options({"t.txt"});
   options.terminal_columns = 80;

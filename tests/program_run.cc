@@ -68,6 +68,33 @@ bool Drain(int fd, std::string& into) {
 
 }  // namespace
 
+std::optional<std::string> WhyNoPseudoTerminal() {
+  int master = -1;
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+    return std::string("no pseudo-terminal can be opened: ") + std::strerror(errno);
+  }
+  close(master);
+  close(slave);
+  return std::nullopt;
+}
+
+std::optional<std::string> WhyNobodyCannotRunIn(const std::filesystem::path& directory) {
+  const pid_t pid = fork();
+  if (pid < 0) return std::string("fork: ") + std::strerror(errno);
+  if (pid == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(1);
+    _exit(chdir(directory.c_str()) == 0 ? 0 : 2);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return std::nullopt;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 1) {
+    return std::string("cannot become the user nobody here");
+  }
+  return "the user nobody cannot enter " + directory.string();
+}
+
 std::filesystem::path BuiltProgram() { return QELM_PROGRAM; }
 
 std::filesystem::path InstallProgram(const std::filesystem::path& directory,

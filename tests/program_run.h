@@ -66,6 +66,12 @@ RunResult Execute(const RunOptions& options);
 // Why a run without_proc is not possible here (it needs a mount namespace);
 // empty when it is.
 std::string WhyProcCannotBeHidden();
+// What a run may need that a machine can lack (a packager's chroot): each
+// says why it is missing, or nothing when it is there.
+// A pseudo-terminal, for `terminal_columns`.
+std::optional<std::string> WhyNoPseudoTerminal();
+// The user nobody, able to enter `directory`, for `as_nobody`.
+std::optional<std::string> WhyNobodyCannotRunIn(const std::filesystem::path& directory);
 
 }  // namespace qelm::testing
 
