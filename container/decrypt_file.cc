@@ -71,7 +71,7 @@ void DecryptFile(const ShortString& input_name, ShortString& output_name) {
 
   if (output_name.empty()) output_name = name + RestoredExtension(trailer.Extension);
   platform::OutputFile output;
-  CheckOpenResult(output.Create(FileSystemName(output_name)));
+  CheckOpenResult(output.Create(FileSystemName(output_name), input));
 
   for (std::int32_t chunk = 0; chunk < layout.chunks; ++chunk) {
     ReadExactly(input, Buffer, ChunkSize);

@@ -32,7 +32,7 @@ void EncryptFile(const ShortString& input_name, ShortString& output_name) {
   const PathParts parts = SplitPath(ExpandPath(input_name));
   if (output_name.empty()) output_name = parts.name + EncryptedExtension;
   platform::OutputFile output;
-  CheckOpenResult(output.Create(output_name));
+  CheckOpenResult(output.Create(output_name, input));
 
   const TrailerBytes trailer =
       Encode({Cipher().GetIV(), FormatVersion, ExtensionField(parts.extension), length});

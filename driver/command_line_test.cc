@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/platform.h"
+
 namespace qelm {
 namespace {
 
@@ -56,9 +58,15 @@ TEST(CommandLineTest, ArgumentsAreCutAt255Characters) {
   EXPECT_EQ(words[0], std::string(255, 'a'));
 }
 
+// Where the platform delivers the command line as one string, that string is
+// split and the vector is not looked at.
 TEST(CommandLineTest, AnArgumentVectorIsUsedAsItStands) {
   const char* argv[] = {"qelm", "l f n.zip", "'quoted'", nullptr};
   const std::vector<ShortString> arguments = CommandLineArguments(3, argv);
+  if (const auto raw = platform::RawCommandLine()) {
+    EXPECT_EQ(arguments, SplitCommandLine(*raw));
+    return;
+  }
   ASSERT_EQ(arguments.size(), 2u);
   EXPECT_EQ(arguments[0], "l f n.zip");
   EXPECT_EQ(arguments[1], "'quoted'");

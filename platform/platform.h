@@ -74,6 +74,9 @@ struct LocalTime {
 LocalDate ReadLocalDate();
 LocalTime ReadLocalTime();
 
+// Fills `count` bytes from the operating system's random source.
+void RandomBytes(void* buffer, std::size_t count);
+
 // --- File system -----------------------------------------------------------
 
 // The current directory: a full path without a final "\" except for a root.
@@ -123,7 +126,8 @@ class OutputFile final {
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile();
 
-  IoError Create(const ShortString& name);
+  // The new file takes the permission bits of `source` where files have them.
+  IoError Create(const ShortString& name, const InputFile& source);
   // Writes all `count` bytes or fails.
   IoError Write(const void* buffer, std::size_t count);
   IoError Commit();

@@ -84,7 +84,7 @@ IoError InputFile::Close() {
 
 OutputFile::~OutputFile() { Discard(); }
 
-IoError OutputFile::Create(const ShortString& name) {
+IoError OutputFile::Create(const ShortString& name, const InputFile& /*source*/) {
   const posix::CName target(name);
   if (target.get()[0] == '\0') return kPathNotFound;
   struct stat status;
