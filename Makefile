@@ -1,29 +1,58 @@
-# The front door: `make` builds build/qelm, `make test` builds and runs every
-# test (installing what it needs first), `make install` installs the program,
-# `make bench` measures its speed against OpenSSL's Blowfish.
+# The front door: `make` builds build/qelm, `make windows` build-win/qelm.exe,
+# `make test` builds and runs every test of both (installing what it needs
+# first), `make install` installs the program, `make bench` measures its speed
+# against OpenSSL's Blowfish.
 
 PREFIX ?= /usr/local
 BUILD := build
 SANITIZE_BUILD := build-sanitize
 BENCH_BUILD := build-bench
+WINDOWS_BUILD := build-win
+WINE := /usr/lib/wine/wine64
 CMAKE_FLAGS := -DQELM_WERROR=ON
 
-.PHONY: all test install clean bench
+.PHONY: all windows test test-windows install clean bench
 
 all:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=OFF >/dev/null
 	cmake --build $(BUILD) --target qelm -j2
 
+# The Windows program, cross-built with MinGW-w64 and linked statically.
+windows:
+	./scripts/ensure-packages cmake make g++-mingw-w64-x86-64-posix
+	cmake -S . -B $(WINDOWS_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=OFF \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+	cmake --build $(WINDOWS_BUILD) --target qelm -j2
+
 test:
 	./scripts/ensure-packages cmake g++ make libgtest-dev
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j2
-	cd $(BUILD) && ctest --output-on-failure -j2
+	cd $(BUILD) && ctest --output-on-failure -j2 -LE windows
 	@echo "Again under AddressSanitizer and UndefinedBehaviorSanitizer:"
 	cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQELM_TESTS=ON -DQELM_SANITIZE=address,undefined >/dev/null
 	cmake --build $(SANITIZE_BUILD) -j2
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j2
+	$(MAKE) test-windows
+
+# The Windows program's unit tests, cross-built, and its end-to-end tests, all
+# under Wine; the end-to-end harness is a Linux program of the $(BUILD) tree.
+test-windows:
+	./scripts/ensure-packages cmake g++ make libgtest-dev googletest \
+	  g++-mingw-w64-x86-64-posix wine64
+	cmake -S . -B $(WINDOWS_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=ON \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/wine-run >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j2
+	@# One prefix for every Wine run; Wine's helpers write to the log, not a pipe.
+	test -f $(WINDOWS_BUILD)/wine-prefix/system.reg || WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix \
+	  WINEDEBUG=-all $(WINE) wineboot -i >$(WINDOWS_BUILD)/wine-session.log 2>&1 </dev/null
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=ON \
+	  -DQELM_WINDOWS_PROGRAM=$(CURDIR)/$(WINDOWS_BUILD)/qelm.exe >/dev/null
+	cmake --build $(BUILD) --target qelm_windows_tests -j2
+	cd $(BUILD) && ctest --output-on-failure -L windows
 
 # The cipher against OpenSSL in one benchmark binary, then whole runs of the
 # program against `openssl enc`; each prints its ratios.
@@ -39,4 +68,4 @@ install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD)

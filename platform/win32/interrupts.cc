@@ -14,13 +14,13 @@ struct Section {
 } section;
 const char* path_to_remove = nullptr;
 
-BOOL WINAPI OnInterrupt(DWORD /*event*/) {
+[[noreturn]] BOOL WINAPI OnInterrupt(DWORD /*event*/) {
   EnterCriticalSection(&section.value);
   // The file was opened shared for deletion: it goes when the process ends.
   if (path_to_remove != nullptr) DeleteFileA(path_to_remove);
-  // Not left again, so that the main thread cannot commit the file now; the
-  // default handler then ends the process.
-  return FALSE;
+  // Never left: the main thread cannot commit the file now. The exit code is
+  // the one Windows gives a program ended by Ctrl+C, which some hosts do not.
+  ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
 }  // namespace
