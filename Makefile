@@ -46,8 +46,9 @@ test-windows:
 	  -DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/wine-run >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j2
 	@# One prefix for every Wine run; Wine's helpers write to the log, not a pipe.
-	test -f $(WINDOWS_BUILD)/wine-prefix/system.reg || WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix \
-	  WINEDEBUG=-all $(WINE) wineboot -i >$(WINDOWS_BUILD)/wine-session.log 2>&1 </dev/null
+	test -f $(WINDOWS_BUILD)/wine-prefix/system.reg || \
+	  WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix WINEDEBUG=-all \
+	  $(WINE) wineboot -i >$(WINDOWS_BUILD)/wine-session.log 2>&1 </dev/null
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=ON \
 	  -DQELM_WINDOWS_PROGRAM=$(CURDIR)/$(WINDOWS_BUILD)/qelm.exe >/dev/null

@@ -154,29 +154,40 @@ class WindowsProgramTest : public FailingRunTest {
     return windows;
   }
 
-  // Runs Wine on a terminal of 80 columns that does not turn line feeds into
-  // CR LF, so that the program's own line ends are seen.
-  RunResult Wine(std::vector<std::string> arguments, const std::string& trigger = "",
-                 std::function<void(pid_t, int)> action = nullptr) const {
-    RunOptions options;
-    options.program = "/bin/sh";
-    options.arguments = {"-c", "stty -onlcr && exec \"$0\" \"$@\"", kWine.string()};
-    options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
-    options.directory = work_;
-    for (const std::string& entry : WineEnvironment()) {
-      options.environment[entry.substr(0, entry.find('='))] = entry.substr(entry.find('=') + 1);
-    }
+  // Runs on a terminal of 80 columns that does not turn line feeds into CR LF,
+  // so that the program's own line ends are seen. `redirect` is a shell
+  // redirection of Wine's standard streams.
+  static RunResult OnTerminal(RunOptions options, const std::string& redirect = "") {
+    options.arguments[1] = "stty -onlcr </dev/tty && exec \"$0\" \"$@\" " + redirect;
     options.terminal_columns = 80;
-    options.trigger = trigger;
-    options.action = std::move(action);
     RunResult result = Execute(options);
     result.output = ShownText(result.output);
     return result;
   }
 
+  RunOptions WineOptions(std::vector<std::string> arguments) const {
+    RunOptions options;
+    options.program = "/bin/sh";
+    options.arguments = {"-c", "exec \"$0\" \"$@\"", kWine.string()};
+    options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+    options.directory = work_;
+    for (const std::string& entry : WineEnvironment()) {
+      options.environment[entry.substr(0, entry.find('='))] = entry.substr(entry.find('=') + 1);
+    }
+    return options;
+  }
+
   RunResult Windows(std::vector<std::string> arguments) const {
     arguments.insert(arguments.begin(), exe_.string());
-    return Wine(arguments);
+    return OnTerminal(WineOptions(arguments));
+  }
+
+  // A run that waits at the prompt for `action` to type.
+  RunResult AtThePrompt(const std::string& input, std::function<void(pid_t, int)> action) const {
+    RunOptions options = WineOptions({exe_.string(), input});
+    options.trigger = "phrase:";
+    options.action = std::move(action);
+    return OnTerminal(options);
   }
 
   // Runs the program with exactly this command line, as a command
@@ -189,7 +200,7 @@ class WindowsProgramTest : public FailingRunTest {
     batch += arguments;
     batch += "\r\n";
     WriteFile(bin_ / "run.bat", batch);
-    return Wine({"cmd.exe", "/c", WindowsPath(bin_ / "run.bat")});
+    return OnTerminal(WineOptions({"cmd.exe", "/c", WindowsPath(bin_ / "run.bat")}));
   }
 
   fs::path exe_ = bin_ / "qelm.exe";
@@ -282,14 +293,15 @@ TEST_F(WindowsProgramTest, TypedPassPhraseWithEditingKeys) {
     SCOPED_TRACE(c.pass_phrase);
     const std::string plain = RandomBytes(100, 3);
     WriteFile(work_ / "typed.txt", plain);
-    const RunResult result = Wine({exe_.string(), "typed.txt"}, "phrase:", [&](pid_t, int terminal) {
+    const auto type_keys = [&](pid_t, int terminal) {
       for (const std::string& key : c.keys) {
         Type(terminal, key);
         // A lone Esc is told from the start of a key's sequence by the pause.
         std::this_thread::sleep_for(std::chrono::milliseconds(key == kEsc ? 700 : 100));
       }
       Type(terminal, kEnter);
-    });
+    };
+    const RunResult result = AtThePrompt("typed.txt", type_keys);
     EXPECT_EQ(result.output,
               WindowsLines({kTitle, "", kPrompt, "",
                             "Initializing key, original key length = " +
@@ -311,13 +323,46 @@ TEST_F(WindowsProgramTest, CtrlCAtThePromptEndsTheRun) {
   fs::remove(work_ / "qelm.key");
   WriteFile(work_ / "a.txt", "text");
   WriteFile(work_ / "a.QELM", "old output");
-  const RunResult result = Wine({exe_.string(), "a.txt"}, "phrase:", [](pid_t, int terminal) {
-    Type(terminal, "ab\x03");
-  });
+  const RunResult result =
+      AtThePrompt("a.txt", [](pid_t, int terminal) { Type(terminal, "ab\x03"); });
   EXPECT_EQ(result.output, WindowsLines({kTitle, "", kPrompt}));
   EXPECT_EQ(result.exit_code, 0x3A);
   EXPECT_EQ(ReadFile(work_ / "a.QELM"), "old output");
   EXPECT_EQ(OtherFiles({"a.txt", "a.QELM"}), std::vector<std::string>{});
+}
+
+// A pass phrase piped in is its first line, also when a console is there.
+TEST_F(WindowsProgramTest, PipedPassPhrase) {
+  fs::remove(work_ / "qelm.key");
+  WriteFile(work_ / "a.txt", "text");
+  RunOptions options = WineOptions({exe_.string(), "a.txt"});
+  options.input = "piped\r\nnot this\r\n";
+  const RunResult result = OnTerminal(options);
+  EXPECT_NE(result.output.find("Initializing key, original key length = 5\r\n"),
+            std::string::npos)
+      << result.output;
+  EXPECT_EQ(result.exit_code, 0);
+  fs::remove(work_ / "a.txt");
+  EXPECT_EQ(Qelm("a.QELM", "piped").exit_code, 0);
+  EXPECT_EQ(ReadFile(work_ / "a.txt"), "text");
+}
+
+// The dialogue goes to the console also when standard output is redirected,
+// and without a console there is no dialogue.
+TEST_F(WindowsProgramTest, ConsoleWhateverStandardOutputIs) {
+  WriteFile(work_ / "a.txt", "text");
+  RunResult result = OnTerminal(WineOptions({exe_.string(), "a.txt"}), ">../stdout.txt");
+  EXPECT_TRUE(result.output.ends_with("Scrambling: Output File = a.QELM\r\n")) << result.output;
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(ReadFile(root_ / "stdout.txt"), "");
+  fs::remove(work_ / "a.QELM");
+
+  // Wine gives a program a console only on a terminal.
+  result = Execute(WineOptions({exe_.string(), "a.txt"}));
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errors, "No way to get the console handle\r\n");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(OtherFiles({"a.txt", "qelm.key"}), std::vector<std::string>{});
 }
 
 TEST_F(WindowsProgramTest, QuotedNamesOnTheCommandLine) {

@@ -14,13 +14,12 @@ namespace qelm::platform {
 namespace {
 
 constexpr int kDefaultWidth = 80;
-// Until the console is set up, console text goes to standard output.
-HANDLE console = INVALID_HANDLE_VALUE;
-
 // A pass phrase read from a redirected standard input ends at the first line
 // end or after this many bytes.
 constexpr std::size_t kMaxInputLine = 64 * 1024;
 
+// Until the console is set up, console text goes to standard output.
+HANDLE console = INVALID_HANDLE_VALUE;
 int console_width = kDefaultWidth;
 char pending[4096];
 std::size_t pending_length = 0;

@@ -58,9 +58,13 @@ TEST_F(FilesTest, OpenFailuresGiveTheErrorNumbers) {
     std::string name;
     IoError error;
   };
-  for (const Case& c : {Case{dir_ / "missing", kFileNotFound},
-                        Case{dir_ / "missing\\in", kPathNotFound}, Case{dir_ / "dir", kAccessDenied},
-                        Case{dir_ / "busy", kAccessDenied}, Case{"NUL", kAccessDenied}}) {
+  for (const Case& c : {
+           Case{dir_ / "missing", kFileNotFound},
+           Case{dir_ / "missing\\in", kPathNotFound},
+           Case{dir_ / "dir", kAccessDenied},
+           Case{dir_ / "busy", kAccessDenied},
+           Case{"NUL", kAccessDenied},
+       }) {
     SCOPED_TRACE(c.name);
     InputFile input;
     EXPECT_EQ(input.Open(c.name), c.error);
