@@ -190,17 +190,22 @@ class WindowsProgramTest : public FailingRunTest {
     return OnTerminal(options);
   }
 
-  // Runs the program with exactly this command line, as a command
-  // interpreter passes it on.
-  RunResult WindowsCommandLine(const std::string& arguments) const {
-    // Built piecewise: GCC 12 warns wrongly about "@" + std::string.
-    std::string batch = "@";
-    batch += WindowsPath(exe_);
-    batch += " ";
-    batch += arguments;
-    batch += "\r\n";
+  // Runs a batch file of these lines in the command interpreter, which passes
+  // command lines on as they stand.
+  RunResult Batch(const std::vector<std::string>& lines) const {
+    std::string batch = "@echo off\r\n";
+    for (const std::string& line : lines) batch += line + "\r\n";
     WriteFile(bin_ / "run.bat", batch);
     return OnTerminal(WineOptions({"cmd.exe", "/c", WindowsPath(bin_ / "run.bat")}));
+  }
+
+  // Runs the program with exactly this command line.
+  RunResult WindowsCommandLine(const std::string& arguments) const {
+    // Built piecewise: GCC 12 warns wrongly about std::string concatenations here.
+    std::string line = WindowsPath(exe_);
+    line += " ";
+    line += arguments;
+    return Batch({line});
   }
 
   fs::path exe_ = bin_ / "qelm.exe";
@@ -230,6 +235,21 @@ TEST_F(WindowsProgramTest, UsageForAnythingButOneArgument) {
     EXPECT_EQ(result.output, WindowsLines(lines));
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(OtherFiles({"qelm.key"}), std::vector<std::string>{});
+  }
+}
+
+// The title starts a fresh line when an earlier program left the cursor
+// inside one, and only then.
+TEST_F(WindowsProgramTest, TitleOnAFreshLine) {
+  struct Case {
+    std::string before;
+    std::string shown;
+  };
+  for (const Case& c : {Case{"<nul set /p x=abc", "abc\r\n"}, Case{"echo abc", "abc\r\n"}}) {
+    SCOPED_TRACE(c.before);
+    const RunResult result = Batch({c.before, WindowsPath(exe_)});
+    EXPECT_TRUE(result.output.starts_with(c.shown + kTitle + "\r\n\r\nusage:")) << result.output;
+    EXPECT_EQ(result.exit_code, 1);
   }
 }
 
