@@ -147,7 +147,7 @@ class WindowsProgramTest : public FailingRunTest {
     fs::copy_file(kWindowsProgram, exe_);
   }
 
-  // The program's own path as Windows sees it: Wine maps / to drive Z:.
+  // A path as Windows programs see it: Wine maps / to drive Z:.
   std::string WindowsPath(const fs::path& path) const {
     std::string windows = "Z:" + path.string();
     std::replace(windows.begin(), windows.end(), '/', '\\');
@@ -309,6 +309,7 @@ TEST_F(WindowsProgramTest, TypedPassPhraseWithEditingKeys) {
            Case{{"abc", kLeft, "X"}, "abX"},
            Case{{"abcd", kHome, "X", kEnd, "e"}, "Xbcde"},
            Case{{"abc", kLeft, kLeft, kLeft, kRight, "X"}, "aXc"},
+           Case{{std::string(300, 'k')}, std::string(254, 'k')},
        }) {
     SCOPED_TRACE(c.pass_phrase);
     const std::string plain = RandomBytes(100, 3);
