@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/platform.h"
+
 namespace qelm {
 namespace {
 
@@ -52,9 +54,16 @@ TEST(CommandLineTest, ArgumentsAreKeptWhole) {
   EXPECT_EQ(Split("qelm " + long_name), Words{long_name.substr(1, 301)});
 }
 
+// Where the platform delivers the command line as one string, that string is
+// split and the vector is not looked at.
 TEST(CommandLineTest, AnArgumentVectorIsUsedAsItStands) {
   const char* argv[] = {"qelm", "l f n.zip", "'quoted'", nullptr};
-  EXPECT_EQ(CommandLineArguments(3, argv), (Words{"l f n.zip", "'quoted'"}));
+  const std::vector<ShortString> arguments = CommandLineArguments(3, argv);
+  if (const auto raw = platform::RawCommandLine()) {
+    EXPECT_EQ(arguments, SplitCommandLine(*raw));
+    return;
+  }
+  EXPECT_EQ(arguments, (Words{"l f n.zip", "'quoted'"}));
 }
 
 }  // namespace

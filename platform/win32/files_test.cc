@@ -1,0 +1,136 @@
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "platform/win32/scratch_dir.h"
+
+namespace qelm::platform {
+namespace {
+
+using win32::ReadBytes;
+using win32::ScratchDir;
+using win32::WriteBytes;
+
+class FilesTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  ScratchDir dir_;
+};
+
+TEST_F(FilesTest, ReadAtLeavesTheReadPositionAlone) {
+  WriteBytes(dir_ / "in", "0123456789abcdef");
+  InputFile input;
+  ASSERT_EQ(input.Open(dir_ / "in"), kNoError);
+  EXPECT_EQ(input.Size(), 16);
+  char bytes[16] = {};
+  std::size_t moved = 0;
+  ASSERT_EQ(input.Read(bytes, 3, moved), kNoError);
+  EXPECT_EQ(std::string(bytes, moved), "012");
+  ASSERT_EQ(input.ReadAt(12, bytes, 8, moved), kNoError);
+  EXPECT_EQ(std::string(bytes, moved), "cdef");
+  ASSERT_EQ(input.ReadAt(20, bytes, 8, moved), kNoError);
+  EXPECT_EQ(moved, 0u);
+  ASSERT_EQ(input.Read(bytes, 16, moved), kNoError);
+  EXPECT_EQ(std::string(bytes, moved), "3456789abcdef");
+  EXPECT_EQ(input.Close(), kNoError);
+}
+
+TEST_F(FilesTest, OpenFailuresGiveTheErrorNumbers) {
+  std::filesystem::create_directory(dir_.path() / "dir");
+  WriteBytes(dir_ / "busy", "x");
+  // Another program writing the file keeps it from being opened.
+  const HANDLE writer = CreateFileA((dir_ / "busy").c_str(), GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  struct Case {
+    std::string name;
+    IoError error;
+  };
+  for (const Case& c : {
+           Case{dir_ / "missing", kFileNotFound},
+           Case{dir_ / "missing\\in", kPathNotFound},
+           Case{dir_ / "dir", kAccessDenied},
+           Case{dir_ / "busy", kAccessDenied},
+           Case{"NUL", kAccessDenied},
+       }) {
+    SCOPED_TRACE(c.name);
+    InputFile input;
+    EXPECT_EQ(input.Open(c.name), c.error);
+  }
+  CloseHandle(writer);
+}
+
+TEST_F(FilesTest, OutputAppearsOnlyWhenCommitted) {
+  const std::string target = dir_ / "out";
+  WriteBytes(target, "old output");
+  InputFile source;
+  WriteBytes(dir_ / "in", "");
+  ASSERT_EQ(source.Open(dir_ / "in"), kNoError);
+  OutputFile output;
+  ASSERT_EQ(output.Create(target, source), kNoError);
+  ASSERT_EQ(output.Write("new ", 4), kNoError);
+  ASSERT_EQ(output.Write("output", 6), kNoError);
+  EXPECT_EQ(ReadBytes(target), "old output");
+  EXPECT_EQ(Names().size(), 3u);  // in, out and the temporary file beside them
+  ASSERT_EQ(output.Commit(), kNoError);
+  EXPECT_EQ(ReadBytes(target), "new output");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"in", "out"}));
+}
+
+TEST_F(FilesTest, AnOutputNotCommittedLeavesNothingBehind) {
+  InputFile source;
+  WriteBytes(dir_ / "in", "");
+  ASSERT_EQ(source.Open(dir_ / "in"), kNoError);
+  WriteBytes(dir_ / "out", "old output");
+  {
+    OutputFile output;
+    ASSERT_EQ(output.Create(dir_ / "out", source), kNoError);
+    ASSERT_EQ(output.Write("new", 3), kNoError);
+  }
+  EXPECT_EQ(ReadBytes(dir_ / "out"), "old output");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"in", "out"}));
+}
+
+TEST_F(FilesTest, OutputNamesThatCannotBeCreated) {
+  InputFile source;
+  WriteBytes(dir_ / "in", "");
+  ASSERT_EQ(source.Open(dir_ / "in"), kNoError);
+  std::filesystem::create_directory(dir_.path() / "dir");
+  struct Case {
+    std::string name;
+    IoError error;
+  };
+  for (const Case& c : {Case{dir_ / "dir", kAccessDenied},
+                        Case{dir_ / "missing\\out", kPathNotFound}, Case{"", kPathNotFound}}) {
+    SCOPED_TRACE(c.name);
+    OutputFile output;
+    EXPECT_EQ(output.Create(c.name, source), c.error);
+  }
+  EXPECT_EQ(Names(), (std::vector<std::string>{"dir", "in"}));
+}
+
+TEST_F(FilesTest, NamesEndAtTheirFirstNul) {
+  InputFile source;
+  WriteBytes(dir_ / "in", "");
+  ASSERT_EQ(source.Open(ShortString(dir_ / "in") + std::string_view("\0x", 2)), kNoError);
+  OutputFile output;
+  ASSERT_EQ(output.Create(ShortString(dir_ / "main.c") + std::string_view("\0", 1), source),
+            kNoError);
+  ASSERT_EQ(output.Commit(), kNoError);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"in", "main.c"}));
+}
+
+}  // namespace
+}  // namespace qelm::platform

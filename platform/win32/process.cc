@@ -1,0 +1,58 @@
+#include <windows.h>
+#include <bcrypt.h>
+
+#include <cstdlib>
+
+#include "platform/platform.h"
+
+namespace qelm::platform {
+
+std::optional<std::string_view> RawCommandLine() { return GetCommandLineA(); }
+
+const bool kProgramNameHasExtension = true;
+
+// The system knows the program's file, whatever it was started as.
+std::string ProgramFilePath(std::string_view /*invoked_as*/) {
+  char path[32768];
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  if (length == 0 || length >= sizeof path) return {};
+  return std::string(path, length);
+}
+
+std::optional<std::string_view> EnvironmentEntry(std::size_t index) {
+  // Taken once, so that the entries stay valid for the whole run.
+  static const char* const block = GetEnvironmentStringsA();
+  const char* entry = block;
+  for (std::size_t i = 0; entry != nullptr && *entry != '\0'; ++i) {
+    const std::string_view text(entry);
+    if (i == index) return text;
+    entry += text.size() + 1;
+  }
+  return std::nullopt;
+}
+
+LocalDate ReadLocalDate() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return {now.wYear, now.wMonth, now.wDay};
+}
+
+LocalTime ReadLocalTime() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return {now.wHour, now.wMinute, now.wSecond, now.wMilliseconds / 10};
+}
+
+void RandomBytes(void* buffer, std::size_t count) {
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  while (count > 0) {
+    const auto part = static_cast<ULONG>(std::min<std::size_t>(count, 1u << 20));
+    if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, bytes, part, BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
+      std::abort();  // a run cannot go on without unpredictable bytes
+    }
+    bytes += part;
+    count -= part;
+  }
+}
+
+}  // namespace qelm::platform

@@ -1,0 +1,470 @@
+// The Windows program, cross-built, run under Wine as a user runs it on a
+// console: its transcript, exit code and files, and files exchanged with the
+// Linux program.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/end_to_end.h"
+
+namespace qelm::testing {
+namespace {
+
+const fs::path kWine = "/usr/lib/wine/wine64";
+const fs::path kWindowsProgram = QELM_WINDOWS_PROGRAM;
+// Wine wants an absolute prefix; it lives in the Windows build tree.
+const fs::path kPrefix = kWindowsProgram.parent_path() / "wine-prefix";
+const fs::path kWineLog = kWindowsProgram.parent_path() / "wine-session.log";
+
+const std::string kEsc = "\x1b";
+const std::string kLeft = "\x1b[D";
+const std::string kRight = "\x1b[C";
+const std::string kHome = "\x1b[H";
+const std::string kEnd = "\x1b[F";
+const std::string kDel = "\x7f";
+const std::string kCtrlS = "\x13";
+const std::string kCtrlY = "\x19";
+const std::string kEnter = "\r";
+
+std::vector<std::string> WineEnvironment() {
+  return {"PATH=/usr/bin:/bin", "WINEPREFIX=" + kPrefix.string(), "WINEDEBUG=-all"};
+}
+
+// Starts Wine with its output appended to the session log: Wine's helper
+// processes inherit it and outlive the program, so a pipe would not end.
+pid_t StartWine(const std::vector<std::string>& arguments, int input) {
+  std::vector<std::string> strings = {kWine.string()};
+  strings.insert(strings.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> entries = WineEnvironment();
+  std::vector<char*> envp;
+  for (std::string& entry : entries) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  const int log = open(kWineLog.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    dup2(input, STDIN_FILENO);
+    dup2(log, STDOUT_FILENO);
+    dup2(log, STDERR_FILENO);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(log);
+  return pid;
+}
+
+// One Wine session for all the tests: the prefix is made once, and an idle
+// Wine process keeps the Wine server up, so that each run starts at once.
+class WineSession : public ::testing::Environment {
+ public:
+  static bool Ready() { return ready_; }
+
+  void SetUp() override {
+    if (access(kWine.c_str(), X_OK) != 0) return;
+    if (!fs::exists(kPrefix / "system.reg")) {
+      const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+      const pid_t boot = StartWine({"wineboot", "-i"}, null);
+      close(null);
+      int status = 0;
+      waitpid(boot, &status, 0);
+    }
+    int input[2];
+    if (pipe2(input, O_CLOEXEC) != 0) return;
+    // A command interpreter waiting for commands that never come.
+    idle_ = StartWine({"cmd.exe"}, input[0]);
+    close(input[0]);
+    idle_input_ = input[1];
+    ready_ = fs::exists(kPrefix / "system.reg") && idle_ > 0;
+  }
+
+  void TearDown() override {
+    if (idle_ <= 0) return;
+    close(idle_input_);
+    kill(idle_, SIGTERM);
+    waitpid(idle_, nullptr, 0);
+  }
+
+ private:
+  static inline bool ready_ = false;
+  pid_t idle_ = -1;
+  int idle_input_ = -1;
+};
+
+const auto* const kWineSession = ::testing::AddGlobalTestEnvironment(new WineSession);
+
+// What the terminal shows of Wine's console output. Wine hides the cursor
+// around every write, sends trailing blanks as "erase to the end of the
+// line" and may send blanks as cursor moves.
+std::string ShownText(const std::string& raw) {
+  std::string text;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '\x1b' || i + 1 >= raw.size() || raw[i + 1] != '[') {
+      text += raw[i];
+      continue;
+    }
+    std::size_t end = i + 2;
+    while (end < raw.size() && !std::isalpha(static_cast<unsigned char>(raw[end]))) ++end;
+    if (end < raw.size() && raw[end] == 'C') {
+      const std::string count = raw.substr(i + 2, end - i - 2);
+      text.append(count.empty() ? 1 : std::stoul(count), ' ');
+    }
+    i = end;
+  }
+  return text;
+}
+
+std::string WindowsLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// Runs in work/ like the Linux program's tests; the Windows program is
+// bin/qelm.exe and finds qelm.key like the Linux one does.
+class WindowsProgramTest : public FailingRunTest {
+ protected:
+  void SetUp() override {
+    if (!WineSession::Ready()) {
+      GTEST_SKIP() << "Wine cannot run here (" << kWine << " and a prefix in " << kPrefix
+                   << " are needed; `make test` installs Wine)";
+    }
+    fs::copy_file(kWindowsProgram, exe_);
+  }
+
+  // A path as Windows programs see it: Wine maps / to drive Z:.
+  std::string WindowsPath(const fs::path& path) const {
+    std::string windows = "Z:" + path.string();
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    return windows;
+  }
+
+  // Runs on a terminal of 80 columns that does not turn line feeds into CR LF,
+  // so that the program's own line ends are seen. `redirect` is a shell
+  // redirection of Wine's standard streams.
+  static RunResult OnTerminal(RunOptions options, const std::string& redirect = "") {
+    options.arguments[1] = "stty -onlcr </dev/tty && exec \"$0\" \"$@\" " + redirect;
+    options.terminal_columns = 80;
+    RunResult result = Execute(options);
+    result.output = ShownText(result.output);
+    return result;
+  }
+
+  RunOptions WineOptions(std::vector<std::string> arguments) const {
+    RunOptions options;
+    options.program = "/bin/sh";
+    options.arguments = {"-c", "exec \"$0\" \"$@\"", kWine.string()};
+    options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+    options.directory = work_;
+    for (const std::string& entry : WineEnvironment()) {
+      options.environment[entry.substr(0, entry.find('='))] = entry.substr(entry.find('=') + 1);
+    }
+    return options;
+  }
+
+  RunResult Windows(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), exe_.string());
+    return OnTerminal(WineOptions(arguments));
+  }
+
+  // A run that waits at the prompt for `action` to type.
+  RunResult AtThePrompt(const std::string& input, std::function<void(pid_t, int)> action) const {
+    RunOptions options = WineOptions({exe_.string(), input});
+    options.trigger = "phrase:";
+    options.action = std::move(action);
+    return OnTerminal(options);
+  }
+
+  // Runs a batch file of these lines in the command interpreter, which passes
+  // command lines on as they stand.
+  RunResult Batch(const std::vector<std::string>& lines) const {
+    std::string batch = "@echo off\r\n";
+    for (const std::string& line : lines) batch += line + "\r\n";
+    WriteFile(bin_ / "run.bat", batch);
+    return OnTerminal(WineOptions({"cmd.exe", "/c", WindowsPath(bin_ / "run.bat")}));
+  }
+
+  // Runs the program with exactly this command line.
+  RunResult WindowsCommandLine(const std::string& arguments) const {
+    // Built piecewise: GCC 12 warns wrongly about std::string concatenations here.
+    std::string line = WindowsPath(exe_);
+    line += " ";
+    line += arguments;
+    return Batch({line});
+  }
+
+  fs::path exe_ = bin_ / "qelm.exe";
+};
+
+const std::vector<std::string> kUsage = {
+    "usage:  qelm  inputfile.ext",
+    "",
+    "Win32 version supports long file names when quoting, e.g. qelm \"l f n.zip\"",
+    "",
+    "Default: encrypt file, except if file ends on .QELM - decrypt",
+    "When crypting, old extension is stored into the stream.",
+    "",
+    "This is an symetric Blowfish CBC encryption utility with RC4 plugin.",
+    "This means the one, who receives encrypted files needs either the key file",
+    "or has to know the corrrect pass phrase!",
+    "For absolute security use asymetric cryptosoftware like GNU-PGP.",
+};
+
+TEST_F(WindowsProgramTest, UsageForAnythingButOneArgument) {
+  std::vector<std::string> lines = {kTitle, ""};
+  lines.insert(lines.end(), kUsage.begin(), kUsage.end());
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, std::vector<std::string>{"a", "b"}}) {
+    SCOPED_TRACE(arguments.size());
+    const RunResult result = Windows(arguments);
+    EXPECT_EQ(result.output, WindowsLines(lines));
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(OtherFiles({"qelm.key"}), std::vector<std::string>{});
+  }
+}
+
+// The title starts a fresh line when an earlier program left the cursor
+// inside one, and only then.
+TEST_F(WindowsProgramTest, TitleOnAFreshLine) {
+  struct Case {
+    std::string before;
+    std::string shown;
+  };
+  for (const Case& c : {Case{"<nul set /p x=abc", "abc\r\n"}, Case{"echo abc", "abc\r\n"}}) {
+    SCOPED_TRACE(c.before);
+    const RunResult result = Batch({c.before, WindowsPath(exe_)});
+    EXPECT_TRUE(result.output.starts_with(c.shown + kTitle + "\r\n\r\nusage:")) << result.output;
+    EXPECT_EQ(result.exit_code, 1);
+  }
+}
+
+TEST_F(WindowsProgramTest, EncryptsAndDecryptsWithAKeyFile) {
+  const std::string plain = RandomBytes(5000, 1);
+  WriteFile(work_ / "notes.txt", plain);
+  const std::string key_line = "Using secret key from file = " + WindowsPath(work_ / "qelm.key");
+  RunResult result = Windows({"notes.txt"});
+  EXPECT_EQ(result.output,
+            WindowsLines({kTitle, "", key_line, "Initializing key, original key length = 7",
+                          "Trimmed by RC4, key length = 56", "Input File = notes.txt",
+                          "Scrambling: Output File = notes.QELM"}));
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(fs::file_size(work_ / "notes.QELM"), 5000u + 8 + 16);
+  fs::remove(work_ / "notes.txt");
+
+  result = Windows({"notes.QELM"});
+  EXPECT_EQ(result.output,
+            WindowsLines({kTitle, "", key_line, "Initializing key, original key length = 7",
+                          "Trimmed by RC4, key length = 56", "Input File = notes.QELM",
+                          "Decrypt: Output File = notes.txt"}));
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(ReadFile(work_ / "notes.txt"), plain);
+}
+
+TEST_F(WindowsProgramTest, KeyFileBesideTheProgram) {
+  fs::remove(work_ / "qelm.key");
+  WriteKeyFile("beside", bin_);
+  WriteFile(work_ / "a.txt", "text");
+  const RunResult result = Windows({"a.txt"});
+  EXPECT_NE(result.output.find("Using secret key from file = " + WindowsPath(bin_ / "qelm.key") +
+                               "\r\nInitializing key, original key length = 6\r\n"),
+            std::string::npos)
+      << result.output;
+  EXPECT_EQ(result.exit_code, 0);
+  // The Linux program decrypts it with the same key typed.
+  fs::remove(work_ / "a.txt");
+  EXPECT_EQ(Qelm("a.QELM", "beside").exit_code, 0);
+  EXPECT_EQ(ReadFile(work_ / "a.txt"), "text");
+}
+
+// Each key sequence is typed at the prompt; the Linux program then decrypts
+// the file with the pass phrase the sequence should have made.
+TEST_F(WindowsProgramTest, TypedPassPhraseWithEditingKeys) {
+  fs::remove(work_ / "qelm.key");
+  struct Case {
+    std::vector<std::string> keys;
+    std::string pass_phrase;
+  };
+  for (const Case& c : {
+           Case{{"secret"}, "secret"},
+           Case{{"abc", kEsc, "xy"}, "xy"},
+           Case{{"abc", kCtrlY, "d"}, "d"},
+           Case{{"abc", kDel}, "ab"},
+           Case{{"abc", kCtrlS, "d"}, "abd"},
+           Case{{"abc", kLeft, kDel}, "abc"},
+           Case{{"abc", kLeft, "X"}, "abX"},
+           Case{{"abcd", kHome, "X", kEnd, "e"}, "Xbcde"},
+           Case{{"abc", kLeft, kLeft, kLeft, kRight, "X"}, "aXc"},
+           Case{{std::string(300, 'k')}, std::string(254, 'k')},
+       }) {
+    SCOPED_TRACE(c.pass_phrase);
+    const std::string plain = RandomBytes(100, 3);
+    WriteFile(work_ / "typed.txt", plain);
+    const auto type_keys = [&](pid_t, int terminal) {
+      for (const std::string& key : c.keys) {
+        Type(terminal, key);
+        // A lone Esc is told from the start of a key's sequence by the pause.
+        std::this_thread::sleep_for(std::chrono::milliseconds(key == kEsc ? 700 : 100));
+      }
+      Type(terminal, kEnter);
+    };
+    const RunResult result = AtThePrompt("typed.txt", type_keys);
+    EXPECT_EQ(result.output,
+              WindowsLines({kTitle, "", kPrompt, "",
+                            "Initializing key, original key length = " +
+                                std::to_string(c.pass_phrase.size()),
+                            "Trimmed by RC4, key length = 56", "Input File = typed.txt",
+                            "Scrambling: Output File = typed.QELM"}));
+    EXPECT_EQ(result.exit_code, 0);
+    fs::remove(work_ / "typed.txt");
+    EXPECT_EQ(Qelm("typed.QELM", c.pass_phrase).exit_code, 0);
+    EXPECT_EQ(ReadFile(work_ / "typed.txt"), plain);
+    fs::remove(work_ / "typed.txt");
+    fs::remove(work_ / "typed.QELM");
+  }
+}
+
+// Ctrl+C reaches the program as an interrupt, not as a key, and ends it with
+// the low byte of the Windows status for it (0xC000013A).
+TEST_F(WindowsProgramTest, CtrlCAtThePromptEndsTheRun) {
+  fs::remove(work_ / "qelm.key");
+  WriteFile(work_ / "a.txt", "text");
+  WriteFile(work_ / "a.QELM", "old output");
+  const RunResult result =
+      AtThePrompt("a.txt", [](pid_t, int terminal) { Type(terminal, "ab\x03"); });
+  EXPECT_EQ(result.output, WindowsLines({kTitle, "", kPrompt}));
+  EXPECT_EQ(result.exit_code, 0x3A);
+  EXPECT_EQ(ReadFile(work_ / "a.QELM"), "old output");
+  EXPECT_EQ(OtherFiles({"a.txt", "a.QELM"}), std::vector<std::string>{});
+}
+
+// A pass phrase piped in is its first line, also when a console is there.
+TEST_F(WindowsProgramTest, PipedPassPhrase) {
+  fs::remove(work_ / "qelm.key");
+  WriteFile(work_ / "a.txt", "text");
+  RunOptions options = WineOptions({exe_.string(), "a.txt"});
+  options.input = "piped\r\nnot this\r\n";
+  const RunResult result = OnTerminal(options);
+  EXPECT_NE(result.output.find("Initializing key, original key length = 5\r\n"),
+            std::string::npos)
+      << result.output;
+  EXPECT_EQ(result.exit_code, 0);
+  fs::remove(work_ / "a.txt");
+  EXPECT_EQ(Qelm("a.QELM", "piped").exit_code, 0);
+  EXPECT_EQ(ReadFile(work_ / "a.txt"), "text");
+}
+
+// The dialogue goes to the console also when standard output is redirected,
+// and without a console there is no dialogue.
+TEST_F(WindowsProgramTest, ConsoleWhateverStandardOutputIs) {
+  WriteFile(work_ / "a.txt", "text");
+  RunResult result = OnTerminal(WineOptions({exe_.string(), "a.txt"}), ">../stdout.txt");
+  EXPECT_TRUE(result.output.ends_with("Scrambling: Output File = a.QELM\r\n")) << result.output;
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(ReadFile(root_ / "stdout.txt"), "");
+  fs::remove(work_ / "a.QELM");
+
+  // Wine gives a program a console only on a terminal.
+  result = Execute(WineOptions({exe_.string(), "a.txt"}));
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errors, "No way to get the console handle\r\n");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(OtherFiles({"a.txt", "qelm.key"}), std::vector<std::string>{});
+}
+
+TEST_F(WindowsProgramTest, QuotedNamesOnTheCommandLine) {
+  struct Case {
+    std::string command_line;
+    std::string name;
+  };
+  for (const Case& c : {
+           Case{"\"l f n.zip\"", "l f n.zip"},
+           Case{"'l f n.zip'", "l f n.zip"},
+           Case{"\"it's mine.txt\"", "it's mine.txt"},
+           Case{"\"two  blanks\"\".txt\"", "two  blanks.txt"},
+           Case{"'don''t.txt'", "dont.txt"},
+           Case{"\"\"plain.txt", "plain.txt"},
+       }) {
+    SCOPED_TRACE(c.command_line);
+    WriteFile(work_ / c.name, "quoted");
+    const RunResult result = WindowsCommandLine(c.command_line);
+    EXPECT_NE(result.output.find("\r\nInput File = " + c.name + "\r\n"), std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.exit_code, 0);
+    const std::string encrypted = c.name.substr(0, c.name.rfind('.')) + ".QELM";
+    EXPECT_TRUE(fs::exists(work_ / encrypted));
+    fs::remove(work_ / c.name);
+    fs::remove(work_ / encrypted);
+  }
+}
+
+TEST_F(WindowsProgramTest, FailedRunsLeaveNothingBehind) {
+  fs::create_directories(work_ / "folder.txt");
+  struct Case {
+    std::string input;
+    std::string output;
+    int exit_code;
+  };
+  for (const Case& c : {
+           Case{"missing.txt", "missing.QELM", 2},
+           Case{"nodir\\x.txt", "x.QELM", 3},
+           Case{"folder.txt", "folder.QELM", 5},
+           Case{"missing.QELM", "missing.txt", 2},
+       }) {
+    SCOPED_TRACE(c.input);
+    WriteFile(work_ / c.output, "old output");
+    const RunResult result = Windows({c.input});
+    const std::string direction = c.input.ends_with(".QELM") ? "Decrypt: " : "Scrambling: ";
+    EXPECT_TRUE(result.output.ends_with("\r\nInput File = " + c.input + "\r\n" + direction +
+                                        "\r\n" + kCorrection + "\r\n"))
+        << result.output;
+    EXPECT_EQ(result.exit_code, c.exit_code);
+    ExpectNothingWritten({"folder.txt"}, c.output);
+  }
+}
+
+TEST_F(WindowsProgramTest, OutputNameTakenByADirectory) {
+  fs::create_directories(work_ / "taken.QELM");
+  WriteFile(work_ / "taken.txt", "input");
+  const RunResult result = Windows({"taken.txt"});
+  EXPECT_TRUE(result.output.ends_with("Scrambling: \r\n" + kCorrection + "\r\n")) << result.output;
+  EXPECT_EQ(result.exit_code, 5);
+  EXPECT_TRUE(fs::is_directory(work_ / "taken.QELM"));
+  EXPECT_EQ(OtherFiles({"qelm.key", "taken.QELM", "taken.txt"}), std::vector<std::string>{});
+}
+
+// Each program decrypts what the other encrypted, byte for byte.
+TEST_F(WindowsProgramTest, FilesExchangedWithTheLinuxProgram) {
+  for (const std::size_t length : {0u, 1u, 7u, 8u, 9u, 45055u, 45056u, 45057u, 100000u}) {
+    SCOPED_TRACE(length);
+    const std::string plain = RandomBytes(length, static_cast<unsigned>(length));
+    for (const bool windows_first : {true, false}) {
+      SCOPED_TRACE(windows_first ? "Windows to Linux" : "Linux to Windows");
+      WriteFile(work_ / "data.bin", plain);
+      const auto encrypt = windows_first ? Windows({"data.bin"}) : Execute(Options({"data.bin"}));
+      ASSERT_EQ(encrypt.exit_code, 0) << encrypt.output;
+      fs::remove(work_ / "data.bin");
+      const auto decrypt = windows_first ? Execute(Options({"data.QELM"})) : Windows({"data.QELM"});
+      ASSERT_EQ(decrypt.exit_code, 0) << decrypt.output;
+      EXPECT_EQ(ReadFile(work_ / "data.bin"), plain);
+      fs::remove(work_ / "data.QELM");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qelm::testing
