@@ -58,7 +58,7 @@ TEST(CommandLineTest, ArgumentsAreKeptWhole) {
 // split and the vector is not looked at.
 TEST(CommandLineTest, AnArgumentVectorIsUsedAsItStands) {
   const char* argv[] = {"qelm", "l f n.zip", "'quoted'", nullptr};
-  const std::vector<ShortString> arguments = CommandLineArguments(3, argv);
+  const Words arguments = CommandLineArguments(3, argv);
   if (const auto raw = platform::RawCommandLine()) {
     EXPECT_EQ(arguments, SplitCommandLine(*raw));
     return;
