@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,10 @@ struct Kernel {
   bool encrypting;
   CbcKernel kernel;
 };
+
+void PrintTo(const Kernel& kernel, std::ostream* out) {
+  *out << (kernel.encrypting ? "encryption kernel " : "decryption kernel ") << kernel.kernel.name;
+}
 
 std::vector<Kernel> EveryKernel() {
   std::vector<Kernel> kernels;
