@@ -13,8 +13,9 @@ namespace {
 // third byte in one instruction where a shift and a mask take two; where it is
 // a single fast operation that saves a cycle on every half-round.
 struct Bextr {
-  [[gnu::target("bmi")]] static std::uint32_t ThirdByte(std::uint32_t x) {
-    return _bextr_u32(x, 16, 8);
+  // The 64-bit form, so that no zero extension follows it into the address.
+  [[gnu::target("bmi")]] static std::size_t ThirdByte(std::uint32_t x) {
+    return _bextr_u64(x, 16, 8);
   }
 };
 

@@ -7,6 +7,7 @@
 // memory, which makes CBC encryption a seventh slower. They work on a bare
 // P-array and S-boxes, whatever filled them.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qelm::blowfish {
@@ -18,7 +19,7 @@ using SBoxTable = std::uint32_t[4][256];
 // instructions, a shift and a mask. A kernel built for a processor with a
 // one-instruction bit-field extract supplies its own.
 struct ShiftAndMask {
-  [[gnu::always_inline]] static std::uint32_t ThirdByte(std::uint32_t x) { return (x >> 16) & 0xFF; }
+  [[gnu::always_inline]] static std::size_t ThirdByte(std::uint32_t x) { return (x >> 16) & 0xFF; }
 };
 
 template <class Extract = ShiftAndMask>

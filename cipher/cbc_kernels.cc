@@ -12,18 +12,12 @@ bool HasBmi1() {
   return __builtin_cpu_supports("bmi");
 }
 
-bool HasAvx512F() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f");
-}
-
 constexpr CbcKernel kEncryptionKernels[] = {
     {"bextr", HasBmi1, BextrCbcEncrypt},
     {"portable", Anywhere, PortableCbcEncrypt},
 };
 
 constexpr CbcKernel kDecryptionKernels[] = {
-    {"avx512", HasAvx512F, Avx512CbcDecrypt},
     {"portable", Anywhere, PortableCbcDecrypt},
 };
 

@@ -51,9 +51,6 @@ void PortableCbcEncrypt(const std::uint32_t* p, const SBoxTable& s, std::uint32_
                         std::size_t blocks, ChainBlock& chain);
 void PortableCbcDecrypt(const std::uint32_t* p, const SBoxTable& s, std::uint32_t* buffer,
                         std::size_t blocks, ChainBlock& chain);
-// Needs AVX-512 F.
-void Avx512CbcDecrypt(const std::uint32_t* p, const SBoxTable& s, std::uint32_t* buffer,
-                      std::size_t blocks, ChainBlock& chain);
 // Needs BMI1.
 void BextrCbcEncrypt(const std::uint32_t* p, const SBoxTable& s, std::uint32_t* buffer,
                      std::size_t blocks, ChainBlock& chain);
