@@ -11,7 +11,8 @@ namespace {
 
 // Encryption is one chain of dependent lookups. BMI1's bextr takes out the
 // third byte in one instruction where a shift and a mask take two; where it is
-// a single fast operation that saves a cycle on every half-round.
+// a single fast operation that saves a cycle on every half-round. On a
+// Skylake-SP core it is two operations and runs as fast as shift and mask.
 struct Bextr {
   // The 64-bit form, so that no zero extension follows it into the address.
   [[gnu::target("bmi")]] static std::size_t ThirdByte(std::uint32_t x) {

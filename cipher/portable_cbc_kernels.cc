@@ -22,7 +22,7 @@ constexpr std::size_t kWays = 6;
     right[k] = buffer[2 * k + 1] ^ p[17];
   }
   // The rounds stay a loop: unrolled, a batch's code no longer fits the
-  // decoded-instruction cache and decryption runs a quarter slower.
+  // decoded-instruction cache and decryption runs a fifth to a quarter slower.
 #pragma GCC unroll 1
   for (std::size_t i = 16; i >= 2; i -= 2) {
 #pragma GCC unroll 8
