@@ -1,5 +1,8 @@
 // This cipher's block transform and CBC against OpenSSL's Blowfish, which has
-// the same rounds, run side by side in one process; ends with the ratios.
+// the same rounds, run side by side in one process; ends with the ratios. CBC
+// runs through the object as the program does (the kernels chosen for this
+// processor, or the portable ones under QELM_KERNELS=portable), and through
+// each kernel this processor runs, the portable ones included.
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -10,9 +13,11 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cipher/blowfish_cbc_crypt.h"
+#include "cipher/cbc_kernels.h"
 #include "cipher/key_conditioning.h"
 
 namespace {
@@ -32,6 +37,8 @@ const char* DirectionName(Direction direction) {
 
 class QelmCipher : public qelm::BlowfishCbcCrypt {
  public:
+  using BlowfishCbcCrypt::PArray;
+  using BlowfishCbcCrypt::SBoxes;
   using BlowfishCbcCrypt::SuspendChaining;
 };
 
@@ -49,6 +56,24 @@ void RunQelm(benchmark::State& state, Mode mode, Direction direction) {
       } else {
         cipher.DeCrypt(words, count);
       }
+    }
+    benchmark::DoNotOptimize(buffer.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+
+// One kernel's loop over the buffer in pieces of one call each, as the object
+// would call it.
+void RunKernel(benchmark::State& state, qelm::blowfish::CbcLoop loop) {
+  const auto size = static_cast<std::size_t>(state.range(0));
+  std::vector<std::uint32_t> buffer(size / 4, 0x5A5A5A5A);
+  const QelmCipher cipher = qelm::Crypt::Make<QelmCipher>(qelm::ConditionKey("benchmark key"));
+  qelm::blowfish::ChainBlock chain = cipher.GetIV();
+  for (auto _ : state) {
+    for (std::size_t start = 0; start < size; start += kPieceBytes) {
+      const std::size_t blocks = std::min(kPieceBytes, size - start) / 8;
+      loop(cipher.PArray, cipher.SBoxes, buffer.data() + start / 4, blocks, chain);
     }
     benchmark::DoNotOptimize(buffer.data());
     benchmark::ClobberMemory();
@@ -104,20 +129,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   // Time of OpenSSL over time of qelm: above 1 means qelm is faster.
-  void PrintRatios() const {
+  void PrintRatios(const std::vector<std::pair<std::string, std::string>>& pairs) const {
     std::printf("\nqelm speed / OpenSSL speed, medians");
     std::printf(" (block: chaining off, against OpenSSL's BF-ECB):\n");
-    for (const Mode mode : {Mode::kBlock, Mode::kCbc}) {
-      for (const Direction direction : {Direction::kEncrypt, Direction::kDecrypt}) {
-        for (const std::size_t size : kSizes) {
-          const std::string name = std::string(ModeName(mode)) + "_" + DirectionName(direction);
-          const std::string args = std::to_string(size);
-          const auto qelm = seconds_.find("qelm_" + name + "/" + args);
-          const auto openssl = seconds_.find("openssl_" + name + "/" + args);
-          if (qelm == seconds_.end() || openssl == seconds_.end()) continue;
-          std::printf("  %-14s %8zu bytes  %5.2fx\n", name.c_str(), size,
-                      openssl->second / qelm->second);
-        }
+    for (const auto& [qelm_name, openssl_name] : pairs) {
+      for (const std::size_t size : kSizes) {
+        const std::string args = std::to_string(size);
+        const auto qelm = seconds_.find(qelm_name + "/" + args);
+        const auto openssl = seconds_.find(openssl_name + "/" + args);
+        if (qelm == seconds_.end() || openssl == seconds_.end()) continue;
+        std::printf("  %-28s %8zu bytes  %5.2fx\n", qelm_name.c_str() + 5, size,
+                    openssl->second / qelm->second);
       }
     }
   }
@@ -126,25 +148,38 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> seconds_;
 };
 
-void Register() {
+benchmark::internal::Benchmark* Configure(benchmark::internal::Benchmark* benchmark,
+                                          bool kernel) {
+  for (const std::size_t size : kSizes) {
+    if (!kernel || size >= 45056) benchmark->Arg(static_cast<std::int64_t>(size));
+  }
+  return benchmark->MinTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+// Registers every benchmark; returns the pairs of qelm and OpenSSL benchmarks
+// whose speeds are compared.
+std::vector<std::pair<std::string, std::string>> Register() {
+  std::vector<std::pair<std::string, std::string>> pairs;
   for (const Mode mode : {Mode::kBlock, Mode::kCbc}) {
     for (const Direction direction : {Direction::kEncrypt, Direction::kDecrypt}) {
       const std::string name = std::string(ModeName(mode)) + "_" + DirectionName(direction);
-      for (const std::size_t size : kSizes) {
-        const auto bytes = static_cast<std::int64_t>(size);
-        benchmark::RegisterBenchmark(("qelm_" + name).c_str(), RunQelm, mode, direction)
-            ->Arg(bytes)
-            ->MinTime(0.2)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true);
-        benchmark::RegisterBenchmark(("openssl_" + name).c_str(), RunOpenSsl, mode, direction)
-            ->Arg(bytes)
-            ->MinTime(0.2)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true);
+      const std::string openssl = "openssl_" + name;
+      Configure(benchmark::RegisterBenchmark(openssl.c_str(), RunOpenSsl, mode, direction), false);
+      Configure(benchmark::RegisterBenchmark(("qelm_" + name).c_str(), RunQelm, mode, direction),
+                false);
+      pairs.emplace_back("qelm_" + name, openssl);
+      if (mode == Mode::kBlock) continue;
+      const bool encrypting = direction == Direction::kEncrypt;
+      for (const qelm::blowfish::CbcKernel& kernel :
+           encrypting ? qelm::blowfish::EncryptionKernels() : qelm::blowfish::DecryptionKernels()) {
+        if (!kernel.runs_here()) continue;
+        const std::string qelm = "qelm_" + name + "_kernel_" + kernel.name;
+        Configure(benchmark::RegisterBenchmark(qelm.c_str(), RunKernel, kernel.loop), true);
+        pairs.emplace_back(qelm, openssl);
       }
     }
   }
+  return pairs;
 }
 
 }  // namespace
@@ -155,10 +190,10 @@ int main(int argc, char** argv) {
   OSSL_PROVIDER* standard = OSSL_PROVIDER_load(nullptr, "default");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Register();
+  const std::vector<std::pair<std::string, std::string>> pairs = Register();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  reporter.PrintRatios(pairs);
   benchmark::Shutdown();
   OSSL_PROVIDER_unload(standard);
   OSSL_PROVIDER_unload(legacy);

@@ -4,13 +4,15 @@
 #include <cstdint>
 
 #include "cipher/blowfish_crypt.h"
+#include "cipher/cbc_kernels.h"
 #include "support/short_string.h"
 
 namespace qelm {
 
 // Blowfish over buffers of little-endian words, in CBC mode while chaining is
 // active. The chain runs on from one call to the next, so a buffer split into
-// calls of even counts comes out as from one call.
+// calls of even counts comes out as from one call. The loops that chain are
+// chosen for the processor when the object is set up.
 //
 //   BlowfishCbcCrypt cipher = Crypt::Make<BlowfishCbcCrypt>(ConditionKey(pass_phrase));
 class BlowfishCbcCrypt : public BlowfishCrypt {
@@ -24,6 +26,8 @@ class BlowfishCbcCrypt : public BlowfishCrypt {
   BlowfishCbcCrypt() = default;
 
   void Init(const ShortString& key);
+
+  blowfish::CbcKernelChoice Kernels;
 };
 
 }  // namespace qelm

@@ -1,0 +1,185 @@
+#include "cipher/cbc_kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cipher/blowfish_cbc_crypt.h"
+#include "cipher/key_conditioning.h"
+
+namespace qelm::blowfish {
+namespace {
+
+using Words = std::vector<std::uint32_t>;
+
+class KeyState : public BlowfishCbcCrypt {
+ public:
+  using BlowfishCbcCrypt::PArray;
+  using BlowfishCbcCrypt::SBoxes;
+};
+
+// The key state the key "secret" builds.
+const KeyState& Secret() {
+  static const KeyState state = Crypt::Make<KeyState>(ConditionKey("secret"));
+  return state;
+}
+
+// Plain CBC, one block after the other, as every kernel must come out.
+void ReferenceEncrypt(std::uint32_t* buffer, std::size_t blocks, ChainBlock& chain) {
+  for (; blocks > 0; --blocks, buffer += 2) {
+    buffer[0] ^= chain[0];
+    buffer[1] ^= chain[1];
+    EncryptBlock(Secret().PArray, Secret().SBoxes, buffer[0], buffer[1]);
+    chain = {buffer[0], buffer[1]};
+  }
+}
+
+void ReferenceDecrypt(std::uint32_t* buffer, std::size_t blocks, ChainBlock& chain) {
+  for (; blocks > 0; --blocks, buffer += 2) {
+    const ChainBlock ciphertext = {buffer[0], buffer[1]};
+    DecryptBlock(Secret().PArray, Secret().SBoxes, buffer[0], buffer[1]);
+    buffer[0] ^= chain[0];
+    buffer[1] ^= chain[1];
+    chain = ciphertext;
+  }
+}
+
+struct Kernel {
+  bool encrypting;
+  CbcKernel kernel;
+};
+
+void PrintTo(const Kernel& kernel, std::ostream* out) {
+  *out << (kernel.encrypting ? "encryption kernel " : "decryption kernel ") << kernel.kernel.name;
+}
+
+std::vector<Kernel> EveryKernel() {
+  std::vector<Kernel> kernels;
+  for (const CbcKernel& kernel : EncryptionKernels()) kernels.push_back({true, kernel});
+  for (const CbcKernel& kernel : DecryptionKernels()) kernels.push_back({false, kernel});
+  return kernels;
+}
+
+class CbcKernelTest : public testing::TestWithParam<Kernel> {
+ protected:
+  void SetUp() override {
+    if (!GetParam().kernel.runs_here()) {
+      GTEST_SKIP() << "this processor lacks the instructions of the " << GetParam().kernel.name
+                   << " kernel";
+    }
+  }
+
+  void Run(std::uint32_t* buffer, std::size_t blocks, ChainBlock& chain) const {
+    GetParam().kernel.loop(Secret().PArray, Secret().SBoxes, buffer, blocks, chain);
+  }
+
+  void Reference(std::uint32_t* buffer, std::size_t blocks, ChainBlock& chain) const {
+    (GetParam().encrypting ? ReferenceEncrypt : ReferenceDecrypt)(buffer, blocks, chain);
+  }
+
+  static Words Pattern(std::size_t size) {
+    Words words(size);
+    for (std::size_t i = 0; i < size; ++i) words[i] = static_cast<std::uint32_t>(i * 0x9E3779B9u);
+    return words;
+  }
+
+  static constexpr ChainBlock kIV = {0x03020100, 0x07060504};  // IV bytes 00 to 07
+};
+
+TEST_P(CbcKernelTest, KnownAnswer) {
+  const char plaintext[] = "Hello, world!\n\x00\x01";
+  const char ciphertext[] = "\xb3\xa1\x74\x59\xa6\x3e\x1e\x8a\xcb\x4c\xfc\x22\xdb\x01\x20\x52";
+  const char* from = GetParam().encrypting ? plaintext : ciphertext;
+  const char* to = GetParam().encrypting ? ciphertext : plaintext;
+  Words buffer(4);
+  std::memcpy(buffer.data(), from, 16);
+  ChainBlock chain = kIV;
+  Run(buffer.data(), 2, chain);
+  EXPECT_EQ(std::memcmp(buffer.data(), to, 16), 0);
+  EXPECT_EQ(chain, (ChainBlock{std::uint32_t{0x22fc4ccb}, std::uint32_t{0x522001db}}));
+}
+
+// Kernels work on batches of blocks and larger buffers; every length must come
+// out as block by block, with nothing past the last block touched.
+TEST_P(CbcKernelTest, EqualsTheReferenceAroundEveryBatchBoundary) {
+  std::vector<std::size_t> lengths;  // in blocks
+  for (std::size_t blocks = 0; blocks <= 70; ++blocks) lengths.push_back(blocks);
+  for (const std::size_t bytes : {45048, 45056, 45064, (1 << 20) - 8, 1 << 20, (1 << 20) + 8}) {
+    lengths.push_back(bytes / 8);
+  }
+  for (const std::size_t blocks : lengths) {
+    SCOPED_TRACE(testing::Message() << blocks << " blocks");
+    const Words original = Pattern(2 * blocks + 2);
+    Words expected = original;
+    ChainBlock expected_chain = kIV;
+    Reference(expected.data(), blocks, expected_chain);
+    Words buffer = original;
+    ChainBlock chain = kIV;
+    Run(buffer.data(), blocks, chain);
+    ASSERT_EQ(buffer, expected);
+    ASSERT_EQ(chain, expected_chain);
+  }
+}
+
+TEST_P(CbcKernelTest, CallsContinueOneChain) {
+  constexpr std::size_t kBlocks = 200;
+  const Words original = Pattern(2 * kBlocks);
+  Words expected = original;
+  ChainBlock expected_chain = kIV;
+  Reference(expected.data(), kBlocks, expected_chain);
+
+  // Each split ends with the rest of the buffer.
+  const std::vector<std::vector<std::size_t>> splits = {
+      {1}, {5, 6, 7}, {13, 0, 2, 64, 1}, {kBlocks - 1}};
+  for (const std::vector<std::size_t>& pieces : splits) {
+    SCOPED_TRACE(testing::Message() << "first piece " << pieces[0]);
+    Words buffer = original;
+    ChainBlock chain = kIV;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= pieces.size(); ++i) {
+      const std::size_t blocks = i < pieces.size() ? pieces[i] : kBlocks - start;
+      Run(&buffer[2 * start], blocks, chain);
+      start += blocks;
+    }
+    EXPECT_EQ(buffer, expected);
+    EXPECT_EQ(chain, expected_chain);
+  }
+}
+
+std::string KernelName(const testing::TestParamInfo<Kernel>& kernel) {
+  return std::string(kernel.param.encrypting ? "Encrypt_" : "Decrypt_") + kernel.param.kernel.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, CbcKernelTest, testing::ValuesIn(EveryKernel()), KernelName);
+
+TEST(CbcKernelChoiceTest, PortableIsForcedAndOtherwiseTheFirstKernelThatRunsHere) {
+  const auto first_that_runs = [](std::span<const CbcKernel> kernels) {
+    for (const CbcKernel& kernel : kernels) {
+      if (kernel.runs_here()) return kernel.loop;
+    }
+    return CbcLoop{nullptr};
+  };
+  struct Case {
+    const char* setting;
+    CbcLoop encrypt;
+    CbcLoop decrypt;
+  };
+  const Case cases[] = {
+      {"portable", PortableCbcEncrypt, PortableCbcDecrypt},
+      {"", first_that_runs(EncryptionKernels()), first_that_runs(DecryptionKernels())},
+      {"PORTABLE", first_that_runs(EncryptionKernels()), first_that_runs(DecryptionKernels())},
+      {"fast", first_that_runs(EncryptionKernels()), first_that_runs(DecryptionKernels())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    const CbcKernelChoice choice = ChooseCbcKernels(c.setting);
+    EXPECT_EQ(choice.encrypt, c.encrypt);
+    EXPECT_EQ(choice.decrypt, c.decrypt);
+  }
+}
+
+}  // namespace
+}  // namespace qelm::blowfish
