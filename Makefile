@@ -11,8 +11,9 @@ FUZZ_BUILD := build-fuzz
 WINDOWS_BUILD := build-win
 WINE := /usr/lib/wine/wine64
 CMAKE_FLAGS := -DQELM_WERROR=ON
-# Each tree's results stay in test-results.xml, where the CI looks for skips.
-CTEST := ctest --output-on-failure -j2 --output-junit test-results.xml
+# Each run's results stay in the tree's test-results*.xml, where the CI looks
+# for skips.
+CTEST := ctest --output-on-failure -j2 --output-junit
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 FUZZ_CMAKE := cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELM_TESTS=OFF -DQELM_FUZZ=ON -DQELM_SANITIZE=address,undefined
@@ -35,16 +36,18 @@ test:
 	./scripts/ensure-packages cmake g++ make libgtest-dev $(FUZZ_PACKAGES)
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j2
-	cd $(BUILD) && $(CTEST) -LE windows
+	cd $(BUILD) && $(CTEST) test-results.xml -LE windows
+	@echo "Again with the portable cipher kernels:"
+	cd $(BUILD) && QELM_KERNELS=portable $(CTEST) test-results-portable.xml -LE windows
 	@echo "Again under AddressSanitizer and UndefinedBehaviorSanitizer:"
 	cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQELM_TESTS=ON -DQELM_SANITIZE=address,undefined >/dev/null
 	cmake --build $(SANITIZE_BUILD) -j2
-	cd $(SANITIZE_BUILD) && $(CTEST)
+	cd $(SANITIZE_BUILD) && $(CTEST) test-results.xml
 	@echo "Each fuzzer briefly, from its seed corpus:"
 	$(FUZZ_CMAKE) -DQELM_FUZZ_SECONDS=5 >/dev/null
 	cmake --build $(FUZZ_BUILD) -j2 --target fuzzers
-	cd $(FUZZ_BUILD) && $(CTEST)
+	cd $(FUZZ_BUILD) && $(CTEST) test-results.xml
 	$(MAKE) test-windows
 
 # Each fuzzer's report ends with the runs it made; what they find beyond the
@@ -68,7 +71,7 @@ test-windows:
 	test -f $(WINDOWS_BUILD)/wine-prefix/system.reg || \
 	  WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix WINEDEBUG=-all \
 	  $(WINE) wineboot -i >$(WINDOWS_BUILD)/wine-session.log 2>&1 </dev/null
-	cd $(WINDOWS_BUILD) && $(CTEST)
+	cd $(WINDOWS_BUILD) && $(CTEST) test-results.xml
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=ON \
 	  -DQELM_WINDOWS_PROGRAM=$(CURDIR)/$(WINDOWS_BUILD)/qelm.exe >/dev/null
 	cmake --build $(BUILD) --target qelm_windows_tests -j2

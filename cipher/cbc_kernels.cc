@@ -41,7 +41,7 @@ CbcKernelChoice ChooseCbcKernels(std::string_view setting) {
 }
 
 CbcKernelChoice ChooseCbcKernelsForThisRun() {
-  return ChooseCbcKernels(EnvValue("QELM_KERNELS").view());
+  return ChooseCbcKernels(EnvValue("QELM_KERNELS"));
 }
 
 }  // namespace qelm::blowfish

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -82,6 +83,10 @@ class EndToEndTest : public ::testing::Test {
     options.arguments = std::move(arguments);
     options.directory = work_;
     options.environment = {{"PATH", path_dir_.string()}};
+    // A run of the whole suite with the fallback kernels reaches the program too.
+    if (const char* kernels = std::getenv("QELM_KERNELS")) {
+      options.environment["QELM_KERNELS"] = kernels;
+    }
     return options;
   }
 
