@@ -60,6 +60,10 @@ extern const std::string_view kLineEnd;
 // The command line as one string where the platform delivers it that way;
 // empty where it delivers an argument vector.
 std::optional<std::string_view> RawCommandLine();
+// Whether a lone "--help" or "--version" asks for the usage text or the title
+// instead of naming a file, as users of the platform expect; "./--help" still
+// names the file there.
+extern const bool kTakesOptions;
 // The full path of the running program file.
 ShortString ProgramFilePath();
 // The environment block: entry `index` ("NAME=value"), or nothing past the end.

@@ -11,6 +11,8 @@ namespace qelm::platform {
 
 std::optional<std::string_view> RawCommandLine() { return std::nullopt; }
 
+const bool kTakesOptions = true;
+
 ShortString ProgramFilePath() {
   char path[4096];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
