@@ -118,7 +118,7 @@ ShortString ExpandPath(const ShortString& path) {
   }
   // A final "\" stays only where the argument had one, or on a drive root.
   if (p.EndsWith("\\") && !argument.empty() && !argument.EndsWith("\\") &&
-      (p.size() > root.size() || (p == root && rooted.network_share))) {
+      (p.size() > root.size() || (p.view() == root.view() && rooted.network_share))) {
     p.PopBack();
   }
   return p;
