@@ -1,7 +1,11 @@
 # The front door: `make` builds build/qelm, `make windows` build-win/qelm.exe,
-# `make test` builds and runs every test of both (installing what it needs
-# first), `make install` installs the program, `make bench` measures its speed
-# against OpenSSL's Blowfish, `make fuzz` runs each fuzzer for FUZZ_SECONDS.
+# `make test` builds and runs every test of both (each target installing the
+# Debian packages it needs first), `make install` installs the program with its
+# manual (`make uninstall` removes them again), `make package` builds a Debian
+# package, `make bench` measures the speed against OpenSSL's Blowfish, `make
+# fuzz` runs each fuzzer for FUZZ_SECONDS. Only `make test` turns warnings
+# into errors, so that a newer compiler's new warning does not break a user's
+# build.
 
 PREFIX ?= /usr/local
 BUILD := build
@@ -19,11 +23,12 @@ FUZZ_CMAKE := cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DCMAKE_CXX_COMPILER=cl
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELM_TESTS=OFF -DQELM_FUZZ=ON -DQELM_SANITIZE=address,undefined
 FUZZ_SECONDS ?= 60
 
-.PHONY: all windows test test-windows install clean bench fuzz
+.PHONY: all windows test test-windows install uninstall package clean bench fuzz
 
 all:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=OFF >/dev/null
-	cmake --build $(BUILD) --target qelm -j2
+	./scripts/ensure-packages cmake g++ make
+	cmake -S . -B $(BUILD) -DQELM_WERROR=OFF -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=OFF >/dev/null
+	cmake --build $(BUILD) --target qelm compressed_documents -j2
 
 # The Windows program, cross-built with MinGW-w64 and linked statically.
 windows:
@@ -33,7 +38,7 @@ windows:
 	cmake --build $(WINDOWS_BUILD) --target qelm -j2
 
 test:
-	./scripts/ensure-packages cmake g++ make libgtest-dev $(FUZZ_PACKAGES)
+	./scripts/ensure-packages cmake g++ make libgtest-dev man-db lintian $(FUZZ_PACKAGES)
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j2
 	cd $(BUILD) && $(CTEST) test-results.xml -LE windows
@@ -87,8 +92,16 @@ bench:
 	$(BENCH_BUILD)/bench/qelm_cipher_bench
 	./bench/whole_program.sh $(BENCH_BUILD)/qelm
 
+# Under $(DESTDIR)$(PREFIX); uninstall removes what the last install listed in
+# $(BUILD)/installed_files.txt.
 install: all
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --component qelm --prefix $(PREFIX) --strip
+
+uninstall:
+	cmake --build $(BUILD) --target uninstall
+
+package: all
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

@@ -46,4 +46,11 @@ std::vector<std::string> CommandLineArguments(int argc, const char* const* argv)
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
+Option RequestedOption(const std::vector<std::string>& arguments) {
+  if (!platform::kTakesOptions || arguments.size() != 1) return Option::kNone;
+  if (arguments[0] == "--help") return Option::kHelp;
+  if (arguments[0] == "--version") return Option::kVersion;
+  return Option::kNone;
+}
+
 }  // namespace qelm

@@ -17,6 +17,10 @@ std::vector<std::string> SplitCommandLine(std::string_view command_line);
 // where it has one, else the argument vector as it stands.
 std::vector<std::string> CommandLineArguments(int argc, const char* const* argv);
 
+// What a command line asks for besides a file, where the platform takes options.
+enum class Option { kNone, kHelp, kVersion };
+Option RequestedOption(const std::vector<std::string>& arguments);
+
 }  // namespace qelm
 
 #endif  // QELM_DRIVER_COMMAND_LINE_H_

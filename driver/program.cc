@@ -14,8 +14,15 @@ int RunProgram(int argc, const char* const* argv) {
   InitProgramPath(argc > 0 ? argv[0] : "");
   if (platform::CursorColumn() != 0) platform::ConsoleEndLine();
 
-  WriteTitle();
   const std::vector<std::string> arguments = CommandLineArguments(argc, argv);
+  const Option option = RequestedOption(arguments);
+  WriteTitleLine();
+  if (option == Option::kVersion) return 0;
+  platform::ConsoleEndLine();
+  if (option == Option::kHelp) {
+    WriteUsage();
+    return 0;
+  }
   if (arguments.size() != 1) {
     WriteUsage();
     return 1;

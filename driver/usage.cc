@@ -13,11 +13,10 @@ constexpr std::string_view kBanner = "Kestrune Vesperine - v1.00.01.beta";
 
 }  // namespace
 
-void WriteTitle() {
+void WriteTitleLine() {
   // The window spans the whole screen buffer; its edges are held in a byte.
   const auto right_edge = static_cast<std::uint8_t>(platform::ConsoleWidth() - 1);
   platform::ConsoleWrite(TitleLine(kBanner, 0, right_edge));
-  platform::ConsoleEndLine();
   platform::ConsoleEndLine();
 }
 

@@ -3,8 +3,8 @@
 
 namespace qelm {
 
-// The title line and an empty line, as every run begins.
-void WriteTitle();
+// The title line, with which every run begins.
+void WriteTitleLine();
 // What the program takes, for a command line it cannot use.
 void WriteUsage();
 

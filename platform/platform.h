@@ -72,6 +72,10 @@ std::string ProgramFilePath(std::string_view invoked_as);
 // Whether program files carry an extension that marks them as programs
 // (".exe"), which files named after the program leave out.
 extern const bool kProgramNameHasExtension;
+// Whether a lone "--help" or "--version" asks for the usage text or the title
+// instead of naming a file, as users of the platform expect; "./--help" still
+// names the file there.
+extern const bool kTakesOptions;
 // The environment block: entry `index` ("NAME=value"), or nothing past the end.
 std::optional<std::string_view> EnvironmentEntry(std::size_t index);
 

@@ -37,6 +37,20 @@ inline std::string Lines(const std::vector<std::string>& lines) {
   return text;
 }
 
+inline const std::string kUsage = Lines({
+    "usage:  qelm  inputfile.ext",
+    "",
+    "Win32 version supports long file names when quoting, e.g. qelm \"l f n.zip\"",
+    "",
+    "Default: encrypt file, except if file ends on .QELM - decrypt",
+    "When crypting, old extension is stored into the stream.",
+    "",
+    "This is an symetric Blowfish CBC encryption utility with RC4 plugin.",
+    "This means the one, who receives encrypted files needs either the key file",
+    "or has to know the corrrect pass phrase!",
+    "For absolute security use asymetric cryptosoftware like GNU-PGP.",
+});
+
 inline std::string RandomBytes(std::size_t length, unsigned seed) {
   std::mt19937 generator(seed);
   std::string bytes(length, '\0');

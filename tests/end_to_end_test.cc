@@ -29,21 +29,7 @@ namespace {
 using namespace std::string_literals;
 
 TEST_F(EndToEndTest, UsageForAnythingButOneArgument) {
-  const std::string usage = Lines({
-      kTitle,
-      "",
-      "usage:  qelm  inputfile.ext",
-      "",
-      "Win32 version supports long file names when quoting, e.g. qelm \"l f n.zip\"",
-      "",
-      "Default: encrypt file, except if file ends on .QELM - decrypt",
-      "When crypting, old extension is stored into the stream.",
-      "",
-      "This is an symetric Blowfish CBC encryption utility with RC4 plugin.",
-      "This means the one, who receives encrypted files needs either the key file",
-      "or has to know the corrrect pass phrase!",
-      "For absolute security use asymetric cryptosoftware like GNU-PGP.",
-  });
+  const std::string usage = Lines({kTitle, ""}) + kUsage;
   WriteFile(work_ / "a", "a");
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{}, std::vector<std::string>{"a", "b"}}) {

@@ -18,6 +18,8 @@ const bool kProgramNameHasExtension = false;
 
 std::optional<std::string_view> RawCommandLine() { return std::nullopt; }
 
+const bool kTakesOptions = true;
+
 std::string ProgramFilePath(std::string_view invoked_as) {
   const char* search_path = std::getenv("PATH");
   // Without a PATH, execvp looks in /bin and /usr/bin.

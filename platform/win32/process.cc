@@ -11,6 +11,9 @@ std::optional<std::string_view> RawCommandLine() { return GetCommandLineA(); }
 
 const bool kProgramNameHasExtension = true;
 
+// Windows programs take no options: "--help" names a file.
+const bool kTakesOptions = false;
+
 // The system knows the program's file, whatever it was started as.
 std::string ProgramFilePath(std::string_view /*invoked_as*/) {
   char path[32768];

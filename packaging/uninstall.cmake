@@ -1,0 +1,23 @@
+# Removes what the last install put in place, as its manifest lists it, and
+# the program's own documentation directory; directories shared with other
+# programs stay. Run as `cmake -D MANIFEST=... -P uninstall.cmake`.
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} does not exist")
+endif()
+file(STRINGS "${MANIFEST}" installed)
+foreach(file IN LISTS installed)
+  if(EXISTS "${file}" OR IS_SYMLINK "${file}")
+    message(STATUS "Removing ${file}")
+    file(REMOVE "${file}")
+  endif()
+  get_filename_component(directory "${file}" DIRECTORY)
+  get_filename_component(directory_name "${directory}" NAME)
+  if(directory_name STREQUAL "qelm")
+    file(GLOB left "${directory}/*" "${directory}/.*")
+    if(IS_DIRECTORY "${directory}" AND NOT left)
+      message(STATUS "Removing ${directory}")
+      file(REMOVE_RECURSE "${directory}")
+    endif()
+  endif()
+endforeach()
+file(REMOVE "${MANIFEST}")
