@@ -50,6 +50,9 @@ void ConsoleFlush();
 // Reads one line without showing it: from the keyboard when there is one, else
 // from standard input. At most `max_length` bytes are kept; the line end is not.
 ShortString ReadSecretLine(std::size_t max_length);
+// Whether console text reaches a screen, where backspaces move the cursor,
+// rather than a file or a pipe that keeps every character.
+bool ConsoleIsTerminal();
 // Standard output, which differs from the console when output is redirected.
 void StandardOutputWrite(std::string_view text);
 // The platform's line end on standard output.
@@ -64,6 +67,9 @@ std::optional<std::string_view> RawCommandLine();
 ShortString ProgramFilePath();
 // The environment block: entry `index` ("NAME=value"), or nothing past the end.
 std::optional<std::string_view> EnvironmentEntry(std::size_t index);
+
+// The processors this process may run on, at least 1.
+int ProcessorCount();
 
 struct LocalDate {
   int year, month, day;
@@ -103,7 +109,8 @@ class InputFile final {
   std::int64_t Size() const { return size_; }
   // Reads until `count` bytes have arrived or the file ends.
   IoError Read(void* buffer, std::size_t count, std::size_t& moved);
-  // The same from `offset`, leaving the read position alone.
+  // The same from `offset`, leaving the read position alone; several threads
+  // may call it at once.
   IoError ReadAt(std::int64_t offset, void* buffer, std::size_t count, std::size_t& moved);
   IoError Close();
 
@@ -126,6 +133,9 @@ class OutputFile final {
   IoError Create(const ShortString& name);
   // Writes all `count` bytes or fails.
   IoError Write(const void* buffer, std::size_t count);
+  // The same at `offset`, leaving the write position alone. Calls for parts
+  // that do not overlap may run on several threads at once.
+  IoError WriteAt(std::int64_t offset, const void* buffer, std::size_t count);
   IoError Commit();
 
  private:
