@@ -68,7 +68,8 @@ TEST(BatchPlanTest, BatchesCipherAsTheChunkStream) {
     std::vector<std::uint32_t> stream = plain;
     BlowfishCbcCrypt encrypting = keyed;
     for (std::int64_t at = 0; at < layout.body; at += kChunk) {
-      const auto words = static_cast<std::int16_t>(std::min<std::int64_t>(layout.body - at, kChunk) / 4);
+      const auto words =
+          static_cast<std::int16_t>(std::min<std::int64_t>(layout.body - at, kChunk) / 4);
       encrypting.EnCrypt(stream.data() + at / 4, words);
     }
 
@@ -104,8 +105,8 @@ TEST(BatchBuffersTest, SlotsHoldWholeBatchesApart) {
     const BatchBuffers buffers(slots);
     ASSERT_GE(buffers.ChunksPerSlot(), 1);
     ASSERT_LE(buffers.ChunksPerSlot(), BatchChunks);
-    const std::size_t words = BatchBuffers::kLeadWords +
-                              static_cast<std::size_t>(buffers.ChunksPerSlot()) * ChunkWords;
+    const std::size_t words =
+        BatchBuffers::kLeadWords + static_cast<std::size_t>(buffers.ChunksPerSlot()) * ChunkWords;
     for (int slot = 0; slot < slots; ++slot) {
       std::fill_n(buffers.Slot(slot), words, static_cast<std::uint32_t>(slot));
     }

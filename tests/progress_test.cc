@@ -4,56 +4,16 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/end_to_end.h"
+#include "tests/terminal_text.h"
 
 namespace qelm::testing {
 namespace {
 
 constexpr std::uintmax_t kLargeFile = std::uintmax_t{64} << 20;
-
-// The text as a line editor takes it: a backspace deletes the character
-// before it on its line.
-std::string ApplyErasures(const std::string& text) {
-  std::string applied;
-  for (const char c : text) {
-    if (c != '\b') {
-      applied += c;
-    } else if (!applied.empty() && applied.back() != '\n') {
-      applied.pop_back();
-    }
-  }
-  return applied;
-}
-
-// What a terminal shows: a backspace moves the cursor left, a character
-// overwrites what stands there; blanks at the end of a line are not seen.
-std::string Screen(const std::string& text) {
-  std::vector<std::string> lines(1);
-  std::size_t column = 0;
-  for (const char c : text) {
-    if (c == '\n') {
-      lines.emplace_back();
-    } else if (c == '\r') {
-      column = 0;
-    } else if (c == '\b') {
-      column -= column > 0 ? 1 : 0;
-    } else {
-      std::string& line = lines.back();
-      if (line.size() <= column) line.resize(column + 1, ' ');
-      line[column++] = c;
-    }
-  }
-  std::string screen;
-  for (std::string& line : lines) {
-    line.erase(line.find_last_not_of(' ') + 1);
-    screen += line + "\n";
-  }
-  return screen;
-}
 
 class ProgressTest : public EndToEndTest {
  protected:
@@ -63,10 +23,10 @@ class ProgressTest : public EndToEndTest {
   // ends.
   std::string Transcript(const std::string& input, const std::string& direction,
                          const std::string& output) const {
-    std::string text = Lines({kTitle, "", "Using secret key from file = " + (work_ / "qelm.key").string(),
-                              "Initializing key, original key length = 8",
-                              "Trimmed by RC4, key length = 56", "Input File = " + input,
-                              direction + "Output File = " + output});
+    std::string text =
+        Lines({kTitle, "", "Using secret key from file = " + (work_ / "qelm.key").string(),
+               "Initializing key, original key length = 8", "Trimmed by RC4, key length = 56",
+               "Input File = " + input, direction + "Output File = " + output});
     std::string with_returns;
     for (const char c : text) with_returns += c == '\n' ? std::string("\r\n") : std::string(1, c);
     return with_returns;
@@ -123,9 +83,10 @@ TEST_F(ProgressTest, NeverWhenTheConsoleIsAPipe) {
     SCOPED_TRACE(input);
     const RunResult result = Execute(Options({input}));
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_TRUE(result.output.ends_with("Input File = " + input + "\n" +
-                                        (input == "large.bin" ? "Scrambling: Output File = large.QELM\n"
-                                                              : "Decrypt: Output File = large.bin\n")))
+    EXPECT_TRUE(
+        result.output.ends_with("Input File = " + input + "\n" +
+                                (input == "large.bin" ? "Scrambling: Output File = large.QELM\n"
+                                                      : "Decrypt: Output File = large.bin\n")))
         << result.output;
     EXPECT_EQ(result.output.find_first_of("\b%"), std::string::npos);
   }

@@ -7,10 +7,11 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "cipher/key_conditioning.h"
 #include "container/format.h"
 #include "tests/end_to_end.h"
+#include "tests/terminal_text.h"
 
 namespace qelm::testing {
 namespace {
@@ -32,16 +34,17 @@ const char kKey[] = "threaded runs";
 std::string ExpectedBody(const std::string& plain, const std::string& trailer) {
   const BodyLayout layout = LayoutFor(static_cast<std::int32_t>(plain.size()));
   std::vector<std::uint32_t> words(static_cast<std::size_t>(layout.body / 4));
-  std::memcpy(words.data(), plain.data(), plain.size());
-  std::memcpy(reinterpret_cast<char*>(words.data()) + plain.size(), trailer.data(),
-              static_cast<std::size_t>(layout.pad));
+  char* const bytes = reinterpret_cast<char*>(words.data());
+  std::copy(plain.begin(), plain.end(), bytes);
+  std::copy_n(trailer.begin(), layout.pad, bytes + plain.size());
   BlowfishCbcCrypt cipher = Crypt::Make<BlowfishCbcCrypt>(ConditionKey(kKey));
   std::uint32_t iv[2];
   std::memcpy(iv, trailer.data(), sizeof iv);
   cipher.SetIV({iv[0], iv[1]});
   cipher.ResetChain();
   for (std::size_t at = 0; at < words.size(); at += kChunk / 4) {
-    cipher.EnCrypt(words.data() + at, static_cast<std::int16_t>(std::min(kChunk / 4, words.size() - at)));
+    cipher.EnCrypt(words.data() + at,
+                   static_cast<std::int16_t>(std::min(kChunk / 4, words.size() - at)));
   }
   return std::string(reinterpret_cast<const char*>(words.data()), words.size() * 4);
 }
@@ -79,7 +82,8 @@ TEST_F(ThreadedRunsTest, SameFilesOnAnyThreadCount) {
       const std::string encrypted = ReadFile(work_ / "t.QELM");
       ASSERT_GE(encrypted.size(), TrailerLength);
       const std::string trailer = encrypted.substr(encrypted.size() - TrailerLength);
-      EXPECT_TRUE(encrypted.substr(0, encrypted.size() - TrailerLength) == ExpectedBody(plain, trailer));
+      EXPECT_TRUE(encrypted.substr(0, encrypted.size() - TrailerLength) ==
+                  ExpectedBody(plain, trailer));
     }
     fs::remove(work_ / "t.bin");
     for (const std::optional<std::string>& threads : decrypting_on) {
@@ -103,7 +107,8 @@ TEST_F(ThreadedRunsTest, FullDiskInAnyThread) {
   WriteFile(root_ / "big.bin", RandomBytes(3 * 1024 * 1024, 3));
   ASSERT_EQ(Execute(Options({"../big.bin"})).exit_code, 0);
   fs::rename(work_ / "big.QELM", root_ / "big.QELM");
-  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+  if (unshare(CLONE_NEWNS) != 0 ||
+      mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
       mount("tmpfs", work_.c_str(), "tmpfs", 0, "size=256k,mode=0755") != 0) {
     GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
   }
@@ -162,8 +167,12 @@ TEST_F(ThreadedRunsTest, InputCutShortInAnyThread) {
     };
     const RunResult result = Execute(options);
     EXPECT_TRUE(result.triggered);
-    EXPECT_TRUE(result.output.ends_with("\r\n\r\nInput file changed while reading.\r\n"))
-        << result.output;
+    // The percentage is gone before the message, from the text and the screen.
+    const std::string ending = "Input File = " + c.input + "\r\n" +
+                               (c.output == "large.bin" ? "Decrypt: " : "Scrambling: ") +
+                               "\r\n\r\nInput file changed while reading.\r\n";
+    EXPECT_TRUE(ApplyErasures(result.output).ends_with(ending)) << result.output;
+    EXPECT_TRUE(Screen(result.output).ends_with(Screen(ending))) << result.output;
     EXPECT_EQ(result.exit_code, 101);
     ExpectNothingWritten({}, c.output);
     fs::remove(input);
