@@ -131,10 +131,8 @@ class OutputFile final {
   ~OutputFile();
 
   IoError Create(const ShortString& name);
-  // Writes all `count` bytes or fails.
-  IoError Write(const void* buffer, std::size_t count);
-  // The same at `offset`, leaving the write position alone. Calls for parts
-  // that do not overlap may run on several threads at once.
+  // Writes all `count` bytes at `offset` or fails. Calls for parts that do not
+  // overlap may run on several threads at once.
   IoError WriteAt(std::int64_t offset, const void* buffer, std::size_t count);
   IoError Commit();
 
