@@ -56,12 +56,11 @@ ShortString FileSystemName(ShortString name) {
 
 // Reads a batch into `lead` after the block its chain starts from: the IV for
 // the first, else the ciphertext block before it.
-bool ReadBatch(platform::InputFile& input, const Batch& batch, std::uint32_t* lead,
-               DeferredFailure& failure) {
+bool ReadBatch(platform::InputFile& input, const Batch& batch, const CipherBlock& iv,
+               std::uint32_t* lead, DeferredFailure& failure) {
   if (batch.offset > 0) {
     return ReadExactlyAt(input, batch.offset - 8, lead, batch.Length() + 8, failure);
   }
-  const CipherBlock iv = Cipher().GetIV();
   std::copy(iv.begin(), iv.end(), lead);
   return ReadExactlyAt(input, 0, lead + BatchBuffers::kLeadWords, batch.Length(), failure);
 }
@@ -70,7 +69,7 @@ bool ReadBatch(platform::InputFile& input, const Batch& batch, std::uint32_t* le
 // whose chain starts at the block before the batch, until none is left or one
 // of them fails. Small files get one thread, large ones one per processor.
 void DecryptBody(platform::InputFile& input, platform::OutputFile& output,
-                 const BodyLayout& layout, DeferredFailure& failure) {
+                 const BodyLayout& layout, const CipherBlock& iv, DeferredFailure& failure) {
   int threads = std::min(AllowedThreads(), BatchBuffers::kTotalChunks);
   const BatchBuffers buffers(threads);
   const BatchPlan plan(layout, buffers.ChunksPerSlot());
@@ -85,7 +84,7 @@ void DecryptBody(platform::InputFile& input, platform::OutputFile& output,
     for (std::int32_t index = next++; index < plan.Count() && !failure.Happened();
          index = next++) {
       const Batch batch = plan[index];
-      if (!ReadBatch(input, batch, lead, failure)) return;
+      if (!ReadBatch(input, batch, iv, lead, failure)) return;
       part.SetIV({lead[0], lead[1]});
       part.ResetChain();
       DeCryptBatch(part, batch, words);
@@ -115,8 +114,6 @@ void DecryptFile(const ShortString& input_name, ShortString& output_name) {
 
   const TrailerBytes trailer_bytes = ReadTrailer(input);
   const Trailer trailer = Decode(trailer_bytes);
-  Cipher().SetIV(trailer.IV);
-  Cipher().ResetChain();
   if (trailer.Version != FormatVersion) {
     Refuse("Wrong version. File was Encrypted with version ", trailer.Version == 1 ? "1.3" : "???");
   }
@@ -129,7 +126,7 @@ void DecryptFile(const ShortString& input_name, ShortString& output_name) {
   CheckOpenResult(output.Create(FileSystemName(output_name)));
 
   DeferredFailure failure;
-  DecryptBody(input, output, layout, failure);
+  DecryptBody(input, output, layout, trailer.IV, failure);
   if (!failure.Happened()) CheckTrailerStillEnds(input, layout, trailer_bytes, failure);
   failure.Raise();
   Finish(input, output);
