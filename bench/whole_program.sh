@@ -1,7 +1,8 @@
 #!/bin/sh
 # Whole runs of qelm against `openssl enc -bf-cbc` on the same 256 MiB file in
-# /dev/shm, then qelm's peak resident memory and its start-up time. Needs
-# hyperfine, GNU time and about 2 GiB free in /dev/shm.
+# /dev/shm, the cost of the percentage on a terminal, then qelm's peak resident
+# memory and its start-up time. Needs hyperfine, GNU time, script(1) and about
+# 2 GiB free in /dev/shm.
 # Usage: bench/whole_program.sh PATH_TO_QELM   (RUNS=n to change the run count)
 set -eu
 
@@ -39,6 +40,11 @@ cd ../dec
 hyperfine -N --style basic --warmup 1 --runs "$runs" --export-csv ../decrypt.csv \
   "$qelm ../enc/data.QELM" "$openssl -d -in ../enc/data.bf -out data.out"
 cmp data.bin ../enc/data.bin
+# The percentage a terminal shows against none: both runs have a
+# pseudo-terminal from script(1), the second sends qelm's output elsewhere.
+on_terminal() { printf "script -qec '%s' /dev/null" "$1"; }
+hyperfine -N --style basic --warmup 1 --runs "$runs" --export-csv ../progress.csv \
+  "$(on_terminal "$qelm ../enc/data.QELM")" "$(on_terminal "$qelm ../enc/data.QELM >/dev/null")"
 cd ..
 rm -f enc/data.* dec/data.*
 
@@ -70,6 +76,9 @@ echo
 echo "Whole program on 256 MiB in /dev/shm, medians of $runs runs:"
 compare encrypt.csv "encrypt (openssl enc -bf-cbc)   "
 compare decrypt.csv "decrypt (openssl enc -d -bf-cbc)"
+awk -v with="$(median progress.csv 1)" -v without="$(median progress.csv 2)" 'BEGIN {
+  printf "  decrypt on a terminal: with the percentage %.3f s, without %.3f s: %+.1f%%\n",
+    with, without, (with / without - 1) * 100 }'
 echo "Peak resident memory of qelm:"
 echo "  1 KiB file: encrypt $small_encrypt MiB, decrypt $small_decrypt MiB"
 echo "  1 GiB file: encrypt $large_encrypt MiB, decrypt $large_decrypt MiB"

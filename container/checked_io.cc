@@ -3,6 +3,23 @@
 #include "support/path.h"
 
 namespace qelm {
+namespace {
+
+// Any other count than `expected` means that the input has changed since its
+// size was taken.
+bool ReadExpecting(platform::InputFile& input, std::int64_t offset, void* buffer,
+                   std::size_t count, std::size_t expected, DeferredFailure& failure) {
+  std::size_t moved = 0;
+  const platform::IoError error = input.ReadAt(offset, buffer, count, moved);
+  if (error != platform::kNoError) {
+    failure.ReadFailed(offset, error);
+  } else if (moved != expected) {
+    failure.InputChanged(offset);
+  }
+  return error == platform::kNoError && moved == expected;
+}
+
+}  // namespace
 
 void FailInputChanged() {
   constexpr int kInputChangedExitCode = 101;
@@ -28,21 +45,22 @@ void CheckFullPathFits(const ShortString& name) {
   if (!FullPath(name)) FailOpen(platform::kFileNameTooLong);
 }
 
-void ReadExactly(platform::InputFile& input, void* buffer, std::size_t count) {
-  std::size_t moved = 0;
-  CheckIo(input.Read(buffer, count, moved), "reading the input file");
-  if (moved != count) FailInputChanged();
+bool ReadExactlyAt(platform::InputFile& input, std::int64_t offset, void* buffer,
+                   std::size_t count, DeferredFailure& failure) {
+  return ReadExpecting(input, offset, buffer, count, count, failure);
 }
 
-void ExpectEndOfInput(platform::InputFile& input) {
+bool ExpectEndOfInputAt(platform::InputFile& input, std::int64_t offset,
+                        DeferredFailure& failure) {
   char byte;
-  std::size_t moved = 0;
-  CheckIo(input.Read(&byte, 1, moved), "reading the input file");
-  if (moved != 0) FailInputChanged();
+  return ReadExpecting(input, offset, &byte, 1, 0, failure);
 }
 
-void WriteAll(platform::OutputFile& output, const void* buffer, std::size_t count) {
-  CheckIo(output.Write(buffer, count), "writing the output file");
+bool WriteAllAt(platform::OutputFile& output, std::int64_t offset, const void* buffer,
+                std::size_t count, DeferredFailure& failure) {
+  const platform::IoError error = output.WriteAt(offset, buffer, count);
+  if (error != platform::kNoError) failure.WriteFailed(offset, error);
+  return error == platform::kNoError;
 }
 
 void Finish(platform::InputFile& input, platform::OutputFile& output) {

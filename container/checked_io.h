@@ -2,8 +2,10 @@
 #define QELM_CONTAINER_CHECKED_IO_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
+#include "container/deferred_failure.h"
 #include "platform/platform.h"
 #include "support/run_end.h"
 
@@ -28,12 +30,18 @@ inline void CheckIo(platform::IoError error, std::string_view operation) {
 
 // The input grew or shrank, or its content moved, while it was read.
 [[noreturn]] void FailInputChanged();
-// Reads exactly `count` bytes; an input that ends early has changed since its
-// size was taken.
-void ReadExactly(platform::InputFile& input, void* buffer, std::size_t count);
-// Checks that the input holds nothing after what was read.
-void ExpectEndOfInput(platform::InputFile& input);
-void WriteAll(platform::OutputFile& output, const void* buffer, std::size_t count);
+
+// The transfers of the body, which may run on worker threads: a failure is
+// kept in `failure` for the main thread to raise, and they return false.
+// Reads exactly `count` bytes at `offset`; an input that ends early has changed
+// since its size was taken.
+bool ReadExactlyAt(platform::InputFile& input, std::int64_t offset, void* buffer,
+                   std::size_t count, DeferredFailure& failure);
+// Checks that the input holds nothing from `offset` on.
+bool ExpectEndOfInputAt(platform::InputFile& input, std::int64_t offset,
+                        DeferredFailure& failure);
+bool WriteAllAt(platform::OutputFile& output, std::int64_t offset, const void* buffer,
+                std::size_t count, DeferredFailure& failure);
 // Closes the input and gives the output its name.
 void Finish(platform::InputFile& input, platform::OutputFile& output);
 

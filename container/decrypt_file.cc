@@ -1,9 +1,14 @@
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 
+#include "container/batch_plan.h"
 #include "container/checked_io.h"
 #include "container/file_cipher.h"
 #include "container/file_procedures.h"
 #include "container/format.h"
+#include "container/progress.h"
+#include "container/threads.h"
 #include "support/path.h"
 #include "support/run_end.h"
 
@@ -12,8 +17,6 @@ namespace {
 
 constexpr int kUnreadableFileExitCode = 254;
 constexpr int kCheckBytesExitCode = 86;  // the Windows code for a wrong password
-
-std::uint32_t Buffer[ChunkWords];
 
 [[noreturn]] void Refuse(int exit_code, std::string_view message, std::string_view detail = {}) {
   platform::ConsoleWrite(message);
@@ -88,6 +91,57 @@ ShortString FileSystemName(ShortString name) {
   return name;
 }
 
+// Reads a batch into `lead` after the block its chain starts from: the IV for
+// the first, else the ciphertext block before it.
+bool ReadBatch(platform::InputFile& input, const Batch& batch, const CipherBlock& iv,
+               std::uint32_t* lead, DeferredFailure& failure) {
+  if (batch.offset > 0) {
+    return ReadExactlyAt(input, batch.offset - 8, lead, batch.Length() + 8, failure);
+  }
+  std::copy(iv.begin(), iv.end(), lead);
+  return ReadExactlyAt(input, 0, lead + BatchBuffers::kLeadWords, batch.Length(), failure);
+}
+
+// Each thread decrypts the next batch not yet taken, with a copy of the cipher
+// whose chain starts at the block before the batch, until none is left or one
+// of them fails. Small files get one thread, large ones one per processor.
+void DecryptBody(platform::InputFile& input, platform::OutputFile& output,
+                 const BodyLayout& layout, const CipherBlock& iv, DeferredFailure& failure) {
+  int threads = std::min(AllowedThreads(), BatchBuffers::kTotalChunks);
+  const BatchBuffers buffers(threads);
+  const BatchPlan plan(layout, buffers.ChunksPerSlot());
+  threads = std::clamp(plan.Count(), 1, threads);
+  Progress progress(input.Size());
+  std::atomic<std::int32_t> next = 0;
+  std::atomic<std::int64_t> done = 0;
+  RunOnThreads(threads, [&](int thread) {
+    BlowfishCbcCrypt part = Cipher();
+    std::uint32_t* const lead = buffers.Slot(thread);
+    std::uint32_t* const words = lead + BatchBuffers::kLeadWords;
+    for (std::int32_t index = next++; index < plan.Count() && !failure.Happened();
+         index = next++) {
+      const Batch batch = plan[index];
+      if (!ReadBatch(input, batch, iv, lead, failure)) return;
+      part.SetIV({lead[0], lead[1]});
+      part.ResetChain();
+      DeCryptBatch(part, batch, words);
+      if (!WriteAllAt(output, batch.offset, words, batch.PlainLength(), failure)) return;
+      const std::int64_t through = done += batch.Length();
+      // The console belongs to the main thread.
+      if (thread == 0) progress.Update(through);
+    }
+  });
+}
+
+// The trailer read first must still be the one that ends the file.
+void CheckTrailerStillEnds(platform::InputFile& input, const BodyLayout& layout,
+                           const TrailerBytes& trailer, DeferredFailure& failure) {
+  TrailerBytes again;
+  if (!ReadExactlyAt(input, layout.body, again.data(), again.size(), failure)) return;
+  if (again != trailer) return failure.InputChanged(layout.body);
+  ExpectEndOfInputAt(input, layout.body + std::int64_t{TrailerLength}, failure);
+}
+
 }  // namespace
 
 void DecryptFile(const ShortString& input_name, ShortString& output_name) {
@@ -113,22 +167,10 @@ void DecryptFile(const ShortString& input_name, ShortString& output_name) {
   CheckFullPathFits(file_name);
   CheckOpenResult(output.Create(file_name, input));
 
-  StartChainAt(trailer.IV);
-  for (std::int32_t chunk = 0; chunk < layout.chunks; ++chunk) {
-    ReadExactly(input, Buffer, ChunkSize);
-    Cipher().DeCrypt(Buffer, ChunkWords);
-    WriteAll(output, Buffer, ChunkSize);
-  }
-  if (layout.tail > 0) {
-    ReadExactly(input, Buffer, layout.padded_tail);
-    Cipher().DeCrypt(Buffer, static_cast<std::int16_t>(layout.padded_tail / 4));
-    WriteAll(output, Buffer, layout.tail);
-  }
-  // The trailer read first must still be the one that ends the file.
-  TrailerBytes trailer_again;
-  ReadExactly(input, trailer_again.data(), trailer_again.size());
-  if (trailer_again != trailer_bytes) FailInputChanged();
-  ExpectEndOfInput(input);
+  DeferredFailure failure;
+  DecryptBody(input, output, layout, trailer.IV, failure);
+  if (!failure.Happened()) CheckTrailerStillEnds(input, layout, trailer_bytes, failure);
+  failure.Raise();
   Finish(input, output);
 }
 

@@ -55,6 +55,9 @@ void ConsoleFlush();
 // that the user sees what is asked. At most `max_length` bytes are kept; the
 // line end is not.
 ShortString ReadSecretLine(std::string_view prompt, std::size_t max_length);
+// Whether console text reaches a screen, where backspaces move the cursor,
+// rather than a file or a pipe that keeps every character.
+bool ConsoleIsTerminal();
 // Standard output, which differs from the console when output is redirected.
 void StandardOutputWrite(std::string_view text);
 // The platform's line end on standard output.
@@ -78,6 +81,9 @@ extern const bool kProgramNameHasExtension;
 extern const bool kTakesOptions;
 // The environment block: entry `index` ("NAME=value"), or nothing past the end.
 std::optional<std::string_view> EnvironmentEntry(std::size_t index);
+
+// The processors this process may run on, at least 1.
+int ProcessorCount();
 
 struct LocalDate {
   int year, month, day;
@@ -124,7 +130,8 @@ class InputFile final {
   std::int64_t Size() const { return size_; }
   // Reads until `count` bytes have arrived or the file ends.
   IoError Read(void* buffer, std::size_t count, std::size_t& moved);
-  // The same from `offset`, leaving the read position alone.
+  // The same from `offset`, leaving the read position alone; several threads
+  // may call it at once.
   IoError ReadAt(std::int64_t offset, void* buffer, std::size_t count, std::size_t& moved);
   IoError Close();
 
@@ -151,8 +158,9 @@ class OutputFile final {
   // The file takes the permissions of `source`, never wider than a new file's,
   // so that decrypting a private file gives a private file.
   IoError Create(const ShortString& name, const InputFile& source);
-  // Writes all `count` bytes or fails.
-  IoError Write(const void* buffer, std::size_t count);
+  // Writes all `count` bytes at `offset` or fails. Calls for parts that do not
+  // overlap may run on several threads at once.
+  IoError WriteAt(std::int64_t offset, const void* buffer, std::size_t count);
   IoError Commit();
 
  private:

@@ -27,6 +27,7 @@ constexpr int kDefaultWidth = 80;
 char pending[4096];
 std::size_t pending_length = 0;
 int console_width = kDefaultWidth;
+bool console_is_terminal = false;
 
 void WriteAll(int fd, const char* bytes, std::size_t count) {
   while (count > 0) {
@@ -181,7 +182,10 @@ void SetUpConsole() {
   signal(SIGPIPE, SIG_IGN);
   posix::InstallInterruptHandlers();
   console_width = TerminalWidth();
+  console_is_terminal = isatty(STDOUT_FILENO) != 0;
 }
+
+bool ConsoleIsTerminal() { return console_is_terminal; }
 
 int ConsoleWidth() { return console_width; }
 

@@ -137,13 +137,17 @@ IoError OutputFile::Create(const ShortString& name, const InputFile& source) {
   return kNoError;
 }
 
-IoError OutputFile::Write(const void* buffer, std::size_t count) {
+IoError OutputFile::WriteAt(std::int64_t offset, const void* buffer, std::size_t count) {
   const auto* bytes = static_cast<const char*>(buffer);
   std::size_t moved = 0;
   const IoError error = Transfer(
-      [&](std::size_t done) { return write(Fd(handle_), bytes + done, count - done); }, count,
-      moved);
+      [&](std::size_t done) {
+        return pwrite(Fd(handle_), bytes + done, count - done,
+                      static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+      },
+      count, moved);
   if (error != kNoError) return error;
+  // A write that moves nothing is a full disk.
   return moved == count ? kNoError : kDiskFull;
 }
 

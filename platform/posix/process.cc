@@ -1,7 +1,9 @@
+#include <sched.h>
 #include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/platform.h"
@@ -33,6 +35,15 @@ std::optional<std::string_view> EnvironmentEntry(std::size_t index) {
     if (i == index) return environ[i];
   }
   return std::nullopt;
+}
+
+// Those of the affinity mask, so that a run started with fewer processors
+// (taskset, a container's cpuset) keeps to them.
+int ProcessorCount() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return std::max(CPU_COUNT(&set), 1);
 }
 
 namespace {
