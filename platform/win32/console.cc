@@ -110,6 +110,9 @@ void SetUpConsole() {
 
 int ConsoleWidth() { return console_width; }
 
+// The console channel is always a console window, whatever standard output is.
+bool ConsoleIsTerminal() { return true; }
+
 int CursorColumn() {
   ConsoleFlush();
   CONSOLE_SCREEN_BUFFER_INFO info;

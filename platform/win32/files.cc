@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "platform/platform.h"
 #include "platform/win32/file_name.h"
@@ -18,6 +19,19 @@ HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 std::intptr_t Stored(HANDLE handle) {
   return handle == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<std::intptr_t>(handle);
 }
+
+// The position a read or write at an offset starts from.
+OVERLAPPED At(std::uint64_t offset) {
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return at;
+}
+
+// Positioned reads come from several threads at once, and each puts the file
+// pointer back where it found it: one at a time, or they would put it back
+// where another had moved it.
+std::mutex positioned_reads;
 
 // Repeats a read or write call until `count` bytes have moved, the file ends
 // (a read of 0) or the call fails.
@@ -88,15 +102,13 @@ IoError InputFile::Read(void* buffer, std::size_t count, std::size_t& moved) {
 IoError InputFile::ReadAt(std::int64_t offset, void* buffer, std::size_t count,
                           std::size_t& moved) {
   // A read at an offset moves the file position too: put it back afterwards.
+  const std::lock_guard<std::mutex> lock(positioned_reads);
   LARGE_INTEGER position = {};
   if (!SetFilePointerEx(Handle(handle_), position, &position, FILE_CURRENT)) return LastIoError();
   auto* bytes = static_cast<char*>(buffer);
   const IoError error = Transfer(
       [&](std::size_t done, DWORD part, DWORD& got) {
-        OVERLAPPED at = {};
-        const auto from = static_cast<std::uint64_t>(offset) + done;
-        at.Offset = static_cast<DWORD>(from);
-        at.OffsetHigh = static_cast<DWORD>(from >> 32);
+        OVERLAPPED at = At(static_cast<std::uint64_t>(offset) + done);
         return ReadFile(Handle(handle_), bytes + done, part, &got, &at);
       },
       count, moved);
@@ -146,12 +158,14 @@ IoError OutputFile::Create(const ShortString& name, const InputFile& /*source*/)
   return kNoError;
 }
 
-IoError OutputFile::Write(const void* buffer, std::size_t count) {
+// Nothing writes at the file pointer, so it may move where it likes.
+IoError OutputFile::WriteAt(std::int64_t offset, const void* buffer, std::size_t count) {
   const auto* bytes = static_cast<const char*>(buffer);
   std::size_t moved = 0;
   const IoError error = Transfer(
       [&](std::size_t done, DWORD part, DWORD& got) {
-        return WriteFile(Handle(handle_), bytes + done, part, &got, nullptr);
+        OVERLAPPED at = At(static_cast<std::uint64_t>(offset) + done);
+        return WriteFile(Handle(handle_), bytes + done, part, &got, &at);
       },
       count, moved);
   if (error != kNoError) return error;

@@ -22,6 +22,11 @@ std::string ProgramFilePath(std::string_view /*invoked_as*/) {
   return std::string(path, length);
 }
 
+int ProcessorCount() {
+  const DWORD count = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+  return count > 0 ? static_cast<int>(count) : 1;
+}
+
 std::optional<std::string_view> EnvironmentEntry(std::size_t index) {
   // Taken once, so that the entries stay valid for the whole run.
   static const char* const block = GetEnvironmentStringsA();
