@@ -10,6 +10,10 @@
 namespace qelm::testing {
 namespace {
 
+// AddressSanitizer's leak check reads /proc: in such a build it fails every
+// run without /proc at its exit (exit code 1), after all that is checked here.
+constexpr int kExitCode = QELM_LEAK_CHECK ? 1 : 0;
+
 TEST_F(EndToEndTest, FindsItsOwnFileWithoutProc) {
   if (const std::string why = WhyProcCannotBeHidden(); !why.empty()) GTEST_SKIP() << why;
   WriteKeyFile("beside the program", bin_);
@@ -35,7 +39,7 @@ TEST_F(EndToEndTest, FindsItsOwnFileWithoutProc) {
     options.without_proc = true;
     options.input = "typed\n";
     const RunResult result = Execute(options);
-    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.exit_code, kExitCode);
     const std::string key = c.key_found ? key_line : kPrompt + "\n";
     EXPECT_EQ(result.output.substr(0, result.output.find("Initializing")),
               Lines({kTitle, "", key}));
