@@ -93,7 +93,7 @@ ShortString FileSystemName(ShortString name) {
 void DecryptFile(const ShortString& input_name, ShortString& output_name) {
   platform::InputFile input;
   CheckFullPathFits(input_name);
-  CheckOpenResult(input.Open(input_name));
+  CheckOpenResult(input.Open(input_name), input_name);
   const ShortString name = SplitPath(ExpandPath(input_name)).name;
 
   const TrailerBytes trailer_bytes = ReadTrailer(input);
@@ -111,7 +111,7 @@ void DecryptFile(const ShortString& input_name, ShortString& output_name) {
   const ShortString file_name = FileSystemName(output_name);
   platform::OutputFile output;
   CheckFullPathFits(file_name);
-  CheckOpenResult(output.Create(file_name, input));
+  CheckOpenResult(output.Create(file_name, input), file_name);
 
   StartChainAt(trailer.IV);
   for (std::int32_t chunk = 0; chunk < layout.chunks; ++chunk) {

@@ -110,6 +110,9 @@ void SetUpConsole() {
 
 int ConsoleWidth() { return console_width; }
 
+// Windows programs do not say why on standard error; the exit code tells.
+void ReportFailureReason(std::string_view /*name*/, std::string_view /*reason*/) {}
+
 int CursorColumn() {
   ConsoleFlush();
   CONSOLE_SCREEN_BUFFER_INFO info;

@@ -19,6 +19,10 @@ std::string ProgramFilePath(std::string_view /*invoked_as*/) {
   return std::string(path, length);
 }
 
+std::uintptr_t ProgramLoadAddress() {
+  return reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr));
+}
+
 std::optional<std::string_view> EnvironmentEntry(std::size_t index) {
   // Taken once, so that the entries stay valid for the whole run.
   static const char* const block = GetEnvironmentStringsA();
