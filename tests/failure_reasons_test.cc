@@ -113,5 +113,41 @@ TEST_F(FailureReasonTest, NoRightSaysWhy) {
                  options, {"secret.txt", "plain.txt"});
 }
 
+// A file system of its own in a mount namespace of this test's process: with
+// room for no further file the output cannot be created; with too little
+// room for its content its write fails and the run-time report follows.
+TEST_F(FailureReasonTest, FullDisk) {
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount("tmpfs", work_.c_str(), "tmpfs", 0, "size=256k,nr_inodes=4,mode=0755") != 0) {
+    GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+  }
+  WriteKeyFile("failing", work_);
+  WriteFile(work_ / "plain.txt", "plain");
+  ExpectFailures({{"plain.txt", "plain.QELM", 112, "qelm: plain.QELM: No space left on device\n"}},
+                 Options({}), {"plain.txt"});
+  fs::remove(work_ / "plain.txt");
+
+  WriteFile(root_ / "big.bin", RandomBytes(1024 * 1024, 3));
+  std::vector<std::string> locations;
+  for (int run = 0; run < 2; ++run) {
+    const FailureCase c = {"../big.bin", "big.QELM", 112, "",
+                           "\nRuntime error 112 at 0x________\n  while writing the output file\n\n"};
+    WriteFile(work_ / c.output, "old output");
+    const RunResult result = Execute(Options({c.input}));
+    const std::size_t at = result.output.find(" at 0x");
+    ASSERT_NE(at, std::string::npos) << result.output;
+    const std::string location = result.output.substr(at + 6, 8);
+    EXPECT_EQ(location.find_first_not_of("0123456789ABCDEF"), std::string::npos) << location;
+    locations.push_back(location);
+    std::string output = result.output;
+    EXPECT_EQ(output.replace(at + 6, 8, "________"), Transcript(c));
+    EXPECT_EQ(result.errors, c.errors);
+    EXPECT_EQ(result.exit_code, c.exit_code);
+    ExpectNothingWritten({}, c.output);
+  }
+  EXPECT_EQ(locations[0], locations[1]);
+  umount2(work_.c_str(), MNT_DETACH);
+}
+
 }  // namespace
 }  // namespace qelm::testing
