@@ -30,19 +30,24 @@ void FailInputChanged() {
   EndRun(kInputChangedExitCode);
 }
 
-void CheckOpenResult(platform::IoError error) {
-  if (error != platform::kNoError) FailOpen(error);
+void CheckOpenResult(platform::IoError error, std::string_view name) {
+  if (error != platform::kNoError) FailOpen(error, name, platform::LastOpenFailureReason());
 }
 
-void FailOpen(platform::IoError error) {
+void FailOpen(platform::IoError error, std::string_view name, std::string_view reason) {
   platform::ConsoleEndLine();
   platform::ConsoleWrite("Please correct the problem and try again...");
   platform::ConsoleEndLine();
+  platform::ReportFailureReason(name, reason);
   EndRun(error % 256);
 }
 
+void FailNameTooLong(std::string_view name) {
+  FailOpen(platform::kFileNameTooLong, name, "name too long");
+}
+
 void CheckFullPathFits(const ShortString& name) {
-  if (!FullPath(name)) FailOpen(platform::kFileNameTooLong);
+  if (!FullPath(name)) FailNameTooLong(name);
 }
 
 bool ReadExactlyAt(platform::InputFile& input, std::int64_t offset, void* buffer,

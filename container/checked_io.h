@@ -14,12 +14,17 @@ namespace qelm {
 // File operations that end the run when they fail, each with its own message
 // and exit code.
 
-// Opening the input or creating the output: the correction message, and the
-// error number as exit code.
-void CheckOpenResult(platform::IoError error);
-[[noreturn]] void FailOpen(platform::IoError error);
+// Opening the input or creating the output, of the file the user knows as
+// `name`: the correction message, the reason where the platform tells it, and
+// the error number as exit code.
+void CheckOpenResult(platform::IoError error, std::string_view name);
+[[noreturn]] void FailOpen(platform::IoError error, std::string_view name,
+                           std::string_view reason);
+// A name the program refuses before any file is touched: cut, it would name
+// another file.
+[[noreturn]] void FailNameTooLong(std::string_view name);
 // A file whose full path would pass 255 characters is refused as a name too
-// long before it is opened or created: cut, its name would name another file.
+// long before it is opened or created.
 void CheckFullPathFits(const ShortString& name);
 
 // Any other operation: the run-time I/O error report. Inline, so that the

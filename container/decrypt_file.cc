@@ -147,7 +147,7 @@ void CheckTrailerStillEnds(platform::InputFile& input, const BodyLayout& layout,
 void DecryptFile(const ShortString& input_name, ShortString& output_name) {
   platform::InputFile input;
   CheckFullPathFits(input_name);
-  CheckOpenResult(input.Open(input_name));
+  CheckOpenResult(input.Open(input_name), input_name);
   const ShortString name = SplitPath(ExpandPath(input_name)).name;
 
   const TrailerBytes trailer_bytes = ReadTrailer(input);
@@ -165,7 +165,7 @@ void DecryptFile(const ShortString& input_name, ShortString& output_name) {
   const ShortString file_name = FileSystemName(output_name);
   platform::OutputFile output;
   CheckFullPathFits(file_name);
-  CheckOpenResult(output.Create(file_name, input));
+  CheckOpenResult(output.Create(file_name, input), file_name);
 
   DeferredFailure failure;
   DecryptBody(input, output, layout, trailer.IV, failure);

@@ -17,9 +17,10 @@ namespace {
 
 constexpr int kFileTooLargeExitCode = 223;  // the Windows code for a file too large
 
-[[noreturn]] void RefuseTooLarge() {
+[[noreturn]] void RefuseTooLarge(std::string_view name) {
   platform::ConsoleWrite("File too large: at most 2147483647 bytes can be encrypted.");
   platform::ConsoleEndLine();
+  platform::ReportFailureReason(name, "file too large");
   EndRun(kFileTooLargeExitCode);
 }
 
@@ -157,8 +158,8 @@ void EncryptBody(const Body& body, std::int64_t file_size) {
 void EncryptFile(const ShortString& input_name, ShortString& output_name) {
   platform::InputFile input;
   CheckFullPathFits(input_name);
-  CheckOpenResult(input.Open(input_name));
-  if (input.Size() > MaxPlainLength) RefuseTooLarge();
+  CheckOpenResult(input.Open(input_name), input_name);
+  if (input.Size() > MaxPlainLength) RefuseTooLarge(input_name);
   const auto length = static_cast<std::int32_t>(input.Size());
   const BodyLayout layout = LayoutFor(length);
 
@@ -166,7 +167,7 @@ void EncryptFile(const ShortString& input_name, ShortString& output_name) {
   if (output_name.empty()) output_name = parts.name + EncryptedExtension;
   platform::OutputFile output;
   CheckFullPathFits(output_name);
-  CheckOpenResult(output.Create(output_name, input));
+  CheckOpenResult(output.Create(output_name, input), output_name);
 
   const TrailerBytes trailer =
       Encode({Cipher().GetIV(), FormatVersion, ExtensionField(parts.extension), length});

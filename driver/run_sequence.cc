@@ -50,7 +50,7 @@ void RunSequence(std::string_view argument) {
   platform::ConsoleWrite(decrypt ? "Decrypt: " : "Scrambling: ");
   platform::ConsoleFlush();
   // Cut to a name, the argument would name another file.
-  if (argument.size() > ShortString::Capacity) FailOpen(platform::kFileNameTooLong);
+  if (argument.size() > ShortString::Capacity) FailNameTooLong(argument);
   if (decrypt) {
     DecryptFile(input_name, output_name);
   } else {

@@ -62,6 +62,9 @@ bool ConsoleIsTerminal();
 void StandardOutputWrite(std::string_view text);
 // The platform's line end on standard output.
 extern const std::string_view kLineEnd;
+// Where the platform's programs say on standard error why a file failed them,
+// writes "qelm: NAME: REASON" there; elsewhere nothing.
+void ReportFailureReason(std::string_view name, std::string_view reason);
 
 // --- Process ---------------------------------------------------------------
 
@@ -94,6 +97,10 @@ struct LocalTime {
 LocalDate ReadLocalDate();
 LocalTime ReadLocalTime();
 
+// The address the running program was loaded at, so that a code address can be
+// told as an offset that is the same from run to run.
+std::uintptr_t ProgramLoadAddress();
+
 // Fills `count` bytes from the operating system's random source.
 void RandomBytes(void* buffer, std::size_t count);
 
@@ -115,6 +122,11 @@ std::string SearchList(std::string_view path_variable);
 // Whether a character cannot stand in a file name because it names a directory
 // or a device.
 bool IsPathCharacter(char c);
+
+// Why the last InputFile::Open or OutputFile::Create failed, in the system's
+// words or the program's own where it refused the file itself; empty where the
+// platform does not tell.
+std::string_view LastOpenFailureReason();
 
 // A regular file opened for reading; other programs may read it meanwhile.
 class InputFile final {

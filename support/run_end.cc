@@ -7,10 +7,14 @@ namespace qelm {
 
 void EndRun(int exit_code) { throw RunEnded{exit_code}; }
 
-// Not inlined, so that its return address names the failing call site.
+// Not inlined, so that its return address names the failing call site. The
+// location is that address within the program, the same from run to run
+// wherever the program was loaded.
 [[gnu::noinline]] void FailIo(platform::IoError error, std::string_view operation) {
-  const auto location =
-      static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
+  const auto location = static_cast<std::uint32_t>(
+      reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)) -
+      platform::ProgramLoadAddress());
+  if (platform::CursorColumn() != 0) platform::ConsoleEndLine();
   char first_line[64];
   std::snprintf(first_line, sizeof first_line, "Runtime error %u at 0x%08X", unsigned{error},
                 unsigned{location});

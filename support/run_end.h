@@ -16,8 +16,9 @@ struct RunEnded {
 
 [[noreturn]] void EndRun(int exit_code);
 
-// Writes the run-time I/O error report to standard output: "Runtime error N at
-// 0x…", where the failing operation happened, and ends the run with N.
+// Writes the run-time I/O error report to standard output, on a line of its
+// own: "Runtime error N at 0x…" with the failing call's offset within the
+// program, where the failing operation happened, and ends the run with N.
 [[noreturn]] void FailIo(platform::IoError error, std::string_view operation);
 
 }  // namespace qelm

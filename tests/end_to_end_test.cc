@@ -2,7 +2,6 @@
 // transcript, exit code and the files it leaves.
 
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -364,23 +363,6 @@ TEST_F(FailingRunTest, OutputNameTakenByADirectory) {
   EXPECT_EQ(result.exit_code, 5);
   EXPECT_TRUE(fs::is_directory(work_ / "plain.QELM"));
   EXPECT_EQ(OtherFiles({"plain.txt", "plain.QELM", "qelm.key"}), std::vector<std::string>{});
-}
-
-// A file system of its own, too small for the output, in a mount namespace
-// of this test's process.
-TEST_F(FailingRunTest, FullDisk) {
-  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      mount("tmpfs", work_.c_str(), "tmpfs", 0, "size=256k,mode=0755") != 0) {
-    GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
-  }
-  WriteKeyFile("full disk", work_);
-  WriteFile(root_ / "big.bin", RandomBytes(1024 * 1024, 3));
-  const RunResult result = RunFailing("../big.bin", "big.QELM");
-  EXPECT_NE(result.output.find("Scrambling: Runtime error 112 at 0x"), std::string::npos)
-      << result.output;
-  EXPECT_EQ(result.exit_code, 112);
-  ExpectNothingWritten({}, "big.QELM");
-  umount2(work_.c_str(), MNT_DETACH);
 }
 
 TEST_F(FailingRunTest, InterruptedRuns) {

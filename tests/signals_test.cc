@@ -33,7 +33,7 @@ TEST_F(FailingRunTest, FileSizeLimit) {
     EXPECT_EQ(result.exit_code, c.exit_code);
     EXPECT_EQ(result.signal, c.signal);
     if (c.exit_code == 223) {
-      EXPECT_NE(result.output.find("Scrambling: Runtime error 223 at 0x"), std::string::npos)
+      EXPECT_NE(result.output.find("Scrambling: \nRuntime error 223 at 0x"), std::string::npos)
           << result.output;
     }
     ExpectNothingWritten({"big.bin"}, "big.QELM");

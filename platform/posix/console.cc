@@ -26,6 +26,8 @@ constexpr int kDefaultWidth = 80;
 
 char pending[4096];
 std::size_t pending_length = 0;
+// The cursor's column as the program's own console text left it.
+int cursor_column = 0;
 int console_width = kDefaultWidth;
 bool console_is_terminal = false;
 
@@ -189,7 +191,7 @@ bool ConsoleIsTerminal() { return console_is_terminal; }
 
 int ConsoleWidth() { return console_width; }
 
-int CursorColumn() { return 0; }
+int CursorColumn() { return cursor_column; }
 
 void ConsoleFlush() {
   WriteAll(STDOUT_FILENO, pending, pending_length);
@@ -197,6 +199,10 @@ void ConsoleFlush() {
 }
 
 void ConsoleWrite(std::string_view text) {
+  const std::size_t line_end = text.rfind('\n');
+  cursor_column = line_end == std::string_view::npos
+                      ? cursor_column + static_cast<int>(text.size())
+                      : static_cast<int>(text.size() - line_end - 1);
   while (!text.empty()) {
     if (pending_length == sizeof pending) ConsoleFlush();
     const std::size_t count = std::min(text.size(), sizeof pending - pending_length);
@@ -214,6 +220,12 @@ void ConsoleEndLine() {
 void StandardOutputWrite(std::string_view text) {
   ConsoleFlush();
   WriteAll(STDOUT_FILENO, text.data(), text.size());
+}
+
+void ReportFailureReason(std::string_view name, std::string_view reason) {
+  std::string line = "qelm: ";
+  line.append(name).append(": ").append(reason).append("\n");
+  WriteAll(STDERR_FILENO, line.data(), line.size());
 }
 
 ShortString ReadSecretLine(std::string_view prompt, std::size_t max_length) {

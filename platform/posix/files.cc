@@ -17,6 +17,19 @@ namespace {
 
 IoError LastError() { return posix::IoErrorFromErrno(errno); }
 
+constexpr std::string_view kNotRegular = "not a regular file";
+std::string last_open_failure;
+
+// An open or create that failed, with the reason it keeps for the user.
+IoError OpenRefused(IoError error, std::string_view reason) {
+  last_open_failure = reason;
+  return error;
+}
+
+IoError OpenFailed(int errno_value) {
+  return OpenRefused(posix::IoErrorFromErrno(errno_value), std::strerror(errno_value));
+}
+
 int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
 
 // Repeats a read or write call until `count` bytes have moved, the file ends
@@ -49,9 +62,13 @@ bool DirectoryOfExists(const char* name) {
 IoError OpenFailure(const char* name) {
   const int open_errno = errno;
   struct stat status;
-  if (stat(name, &status) == 0 && !S_ISREG(status.st_mode)) return kAccessDenied;
-  if (open_errno == ENOENT && !DirectoryOfExists(name)) return kPathNotFound;
-  return posix::IoErrorFromErrno(open_errno);
+  if (stat(name, &status) == 0 && !S_ISREG(status.st_mode)) {
+    return OpenRefused(kAccessDenied, kNotRegular);
+  }
+  if (open_errno == ENOENT && !DirectoryOfExists(name)) {
+    return OpenRefused(kPathNotFound, std::strerror(open_errno));
+  }
+  return OpenFailed(open_errno);
 }
 
 mode_t NewFileMode() {
@@ -61,6 +78,8 @@ mode_t NewFileMode() {
 }
 
 }  // namespace
+
+std::string_view LastOpenFailureReason() { return last_open_failure; }
 
 InputFile::~InputFile() { Close(); }
 
@@ -72,7 +91,7 @@ IoError InputFile::Open(const ShortString& name) {
   struct stat status;
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     close(fd);
-    return kAccessDenied;
+    return OpenRefused(kAccessDenied, kNotRegular);
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   handle_ = fd;
@@ -109,25 +128,29 @@ OutputFile::~OutputFile() { Discard(); }
 
 IoError OutputFile::Create(const ShortString& name, const InputFile& source) {
   const posix::CName target(name);
-  if (target.get()[0] == '\0') return kPathNotFound;
+  if (target.get()[0] == '\0') return OpenRefused(kPathNotFound, std::strerror(ENOENT));
   struct stat status;
-  if (lstat(target.get(), &status) == 0 && S_ISDIR(status.st_mode)) return kAccessDenied;
+  if (lstat(target.get(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    return OpenRefused(kAccessDenied, kNotRegular);
+  }
 
   // The temporary file lives beside the target, so that the rename stays
   // within one file system.
   const char* slash = std::strrchr(target.get(), '/');
   const std::size_t directory_length = slash == nullptr ? 0 : slash - target.get() + 1;
   constexpr char kPattern[] = ".qelm-XXXXXX";
-  if (directory_length + sizeof kPattern > sizeof temporary_name_) return kPathNotFound;
+  if (directory_length + sizeof kPattern > sizeof temporary_name_) {
+    return OpenRefused(kPathNotFound, "name too long");
+  }
   std::memcpy(temporary_name_, target.get(), directory_length);
   std::memcpy(temporary_name_ + directory_length, kPattern, sizeof kPattern);
 
   posix::InterruptsHeld held;
   const int fd = mkostemp(temporary_name_, O_CLOEXEC);
   if (fd < 0) {
-    const IoError error = LastError();
+    const int create_errno = errno;
     temporary_name_[0] = '\0';
-    return error;
+    return OpenFailed(create_errno);
   }
   posix::RemoveOnInterrupt(temporary_name_);
   handle_ = fd;

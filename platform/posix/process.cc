@@ -11,6 +11,8 @@
 #include "platform/posix/program_file.h"
 
 extern char** environ;
+// The linker's name for the first byte of the program's image.
+extern "C" const char __executable_start[];
 
 namespace qelm::platform {
 
@@ -28,6 +30,10 @@ std::string ProgramFilePath(std::string_view invoked_as) {
   const std::string native = posix::ProgramFile(
       "/proc/self/exe", invoked_as, search_path != nullptr ? search_path : "/bin:/usr/bin");
   return native.empty() ? native : posix::RoutinePath(native);
+}
+
+std::uintptr_t ProgramLoadAddress() {
+  return reinterpret_cast<std::uintptr_t>(__executable_start);
 }
 
 std::optional<std::string_view> EnvironmentEntry(std::size_t index) {

@@ -113,6 +113,9 @@ int ConsoleWidth() { return console_width; }
 // The console channel is always a console window, whatever standard output is.
 bool ConsoleIsTerminal() { return true; }
 
+// Windows programs do not say why on standard error; the exit code tells.
+void ReportFailureReason(std::string_view /*name*/, std::string_view /*reason*/) {}
+
 int CursorColumn() {
   ConsoleFlush();
   CONSOLE_SCREEN_BUFFER_INFO info;

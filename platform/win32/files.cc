@@ -73,6 +73,9 @@ std::size_t DirectoryLength(const char* name) {
 
 }  // namespace
 
+// The exit code tells why; nothing is said on standard error here.
+std::string_view LastOpenFailureReason() { return {}; }
+
 InputFile::~InputFile() { Close(); }
 
 IoError InputFile::Open(const ShortString& name) {

@@ -27,6 +27,10 @@ int ProcessorCount() {
   return count > 0 ? static_cast<int>(count) : 1;
 }
 
+std::uintptr_t ProgramLoadAddress() {
+  return reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr));
+}
+
 std::optional<std::string_view> EnvironmentEntry(std::size_t index) {
   // Taken once, so that the entries stay valid for the whole run.
   static const char* const block = GetEnvironmentStringsA();
