@@ -123,7 +123,7 @@ TEST_F(ThreadedRunsTest, FullDiskInAnyThread) {
     SCOPED_TRACE(c.input + " on " + c.threads);
     WriteFile(work_ / c.output, "old output");
     const RunResult result = Execute(WithThreads(c.input, c.threads));
-    EXPECT_NE(result.output.find(": Runtime error 112 at 0x"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(": \nRuntime error 112 at 0x"), std::string::npos) << result.output;
     EXPECT_EQ(result.exit_code, 112);
     ExpectNothingWritten({}, c.output);
   }
