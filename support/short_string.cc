@@ -12,6 +12,8 @@ ShortString& ShortString::Assign(std::string_view text) {
 
 ShortString& ShortString::operator+=(std::string_view text) {
   const std::size_t count = std::min(text.size(), Capacity - length_);
+  // An empty view may have no data at all, which memmove must not be given.
+  if (count == 0) return *this;
   // memmove: `text` may be a view of this very string.
   std::memmove(bytes_ + length_, text.data(), count);
   length_ = static_cast<std::uint8_t>(length_ + count);

@@ -49,5 +49,13 @@ TEST(ShortStringTest, EditingOperations) {
   EXPECT_EQ(ShortString("report.doc").Substr(0, 6), "report");
 }
 
+// A default view has no data pointer; the sanitizers' run catches its use.
+TEST(ShortStringTest, EmptyViewsChangeNothing) {
+  ShortString s = "ab";
+  s += std::string_view();
+  EXPECT_EQ(s, "ab");
+  EXPECT_TRUE(ShortString(std::string_view()).empty());
+}
+
 }  // namespace
 }  // namespace qelm
