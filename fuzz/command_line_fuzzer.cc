@@ -1,5 +1,5 @@
-// The command-line splitter over any command line. Arguments are short
-// strings, at most 255 bytes by their type; what is checked here is that the
+// The command-line splitter over any command line. Arguments come whole (the
+// program refuses one too long for a name); what is checked here is that the
 // quoting rules are consistent.
 
 #include <cstdint>
@@ -12,7 +12,6 @@
 
 namespace {
 
-using qelm::ShortString;
 using qelm::fuzz::Check;
 
 bool IsSeparator(char c) { return c >= 1 && c <= 32; }
@@ -21,10 +20,10 @@ bool IsSeparator(char c) { return c >= 1 && c <= 32; }
 // quotes of the kind it is not. Adjacent stretches of one kind meet as a
 // doubled quote, which changes nothing. The empty argument can only be an
 // unclosed quote, so it must come last.
-std::string Quoted(const ShortString& argument) {
+std::string Quoted(const std::string& argument) {
   if (argument.empty()) return "\"";
   std::string quoted;
-  for (const char c : argument.view()) {
+  for (const char c : argument) {
     const char quote = c == '"' ? '\'' : '"';
     quoted += quote;
     quoted += c;
@@ -34,9 +33,9 @@ std::string Quoted(const ShortString& argument) {
 }
 
 // Without quote characters, arguments are the runs of non-separators after
-// the first, cut to 255 bytes.
-std::vector<ShortString> PlainWords(std::string_view line) {
-  std::vector<ShortString> words;
+// the first.
+std::vector<std::string> PlainWords(std::string_view line) {
+  std::vector<std::string> words;
   std::size_t at = 0;
   for (;;) {
     while (at < line.size() && IsSeparator(line[at])) ++at;
@@ -50,34 +49,27 @@ std::vector<ShortString> PlainWords(std::string_view line) {
   return words;
 }
 
-bool Equal(const std::vector<ShortString>& a, const std::vector<ShortString>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].view() != b[i].view()) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view line(reinterpret_cast<const char*>(data), size);
-  const std::vector<ShortString> arguments = qelm::SplitCommandLine(line);
+  const std::vector<std::string> arguments = qelm::SplitCommandLine(line);
 
   // The line ends at its first NUL, as the platform hands it over.
   const std::string_view before_nul = line.substr(0, line.find('\0'));
-  Check(Equal(qelm::SplitCommandLine(before_nul), arguments), "a NUL ends the command line");
+  Check(qelm::SplitCommandLine(before_nul) == arguments, "a NUL ends the command line");
 
   std::string rewritten = "qelm";
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    Check(!arguments[i].Contains('\0'), "no argument holds a NUL");
+    Check(arguments[i].find('\0') == std::string::npos, "no argument holds a NUL");
     Check(!arguments[i].empty() || i + 1 == arguments.size(), "only the last argument is empty");
     rewritten += ' ' + Quoted(arguments[i]);
   }
-  Check(Equal(qelm::SplitCommandLine(rewritten), arguments), "quoted arguments split back");
+  Check(qelm::SplitCommandLine(rewritten) == arguments, "quoted arguments split back");
 
   if (before_nul.find_first_of("\"'") == std::string_view::npos) {
-    Check(Equal(PlainWords(before_nul), arguments), "without quotes, separators split");
+    Check(PlainWords(before_nul) == arguments, "without quotes, separators split");
   }
   return 0;
 }
