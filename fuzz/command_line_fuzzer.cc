@@ -49,7 +49,6 @@ std::vector<std::string> PlainWords(std::string_view line) {
   return words;
 }
 
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -64,9 +64,13 @@ void CheckExpand(const ShortString& path) {
   // "." and ".." steps are dropped, and one of those can hold it: "\..\...\.."
   // expands to "C:\...\..", whose only "\.." after the root is final, so that
   // it expands further to "C:\". Only such full paths are not fixed points.
+  // A full path longer than 255 characters comes back cut, and the program
+  // refuses such a name; only those that fit are checked.
   const std::string_view rest = full.view().substr(RootLength(full));
   const bool lone_final_up = rest.ends_with("\\..") && rest.find("\\..") == rest.size() - 3;
-  Check(lone_final_up || qelm::ExpandPath(full) == full, "a full path expands to itself", path);
+  const bool fits = qelm::FullPath(path).has_value();
+  Check(!fits || lone_final_up || qelm::ExpandPath(full) == full, "a full path expands to itself",
+        path);
 
   // A ":" past the drive letter counts as a drive in SplitPath; where there is
   // none, the directory of a full path is the start of that path.
