@@ -80,8 +80,9 @@ TEST_F(FilesTest, OutputAppearsOnlyWhenCommitted) {
   ASSERT_EQ(source.Open(dir_ / "in"), kNoError);
   OutputFile output;
   ASSERT_EQ(output.Create(target, source), kNoError);
-  ASSERT_EQ(output.Write("new ", 4), kNoError);
-  ASSERT_EQ(output.Write("output", 6), kNoError);
+  // Parts written out of order land at their offsets.
+  ASSERT_EQ(output.WriteAt(4, "output", 6), kNoError);
+  ASSERT_EQ(output.WriteAt(0, "new ", 4), kNoError);
   EXPECT_EQ(ReadBytes(target), "old output");
   EXPECT_EQ(Names().size(), 3u);  // in, out and the temporary file beside them
   ASSERT_EQ(output.Commit(), kNoError);
@@ -97,7 +98,7 @@ TEST_F(FilesTest, AnOutputNotCommittedLeavesNothingBehind) {
   {
     OutputFile output;
     ASSERT_EQ(output.Create(dir_ / "out", source), kNoError);
-    ASSERT_EQ(output.Write("new", 3), kNoError);
+    ASSERT_EQ(output.WriteAt(0, "new", 3), kNoError);
   }
   EXPECT_EQ(ReadBytes(dir_ / "out"), "old output");
   EXPECT_EQ(Names(), (std::vector<std::string>{"in", "out"}));
