@@ -119,9 +119,9 @@ bool Exists(const ShortString& path);
 ShortString NativePath(const ShortString& path);
 // A search list from the platform's PATH value, directories separated by ";".
 std::string SearchList(std::string_view path_variable);
-// Whether a character cannot stand in a file name because it names a directory
-// or a device.
-bool IsPathCharacter(char c);
+// Whether a character cannot stand in a file name: it names a directory or a
+// device, or the file system refuses it.
+bool IsRefusedInName(char c);
 
 // Why the last InputFile::Open or OutputFile::Create failed, in the system's
 // words or the program's own where it refused the file itself; empty where the
