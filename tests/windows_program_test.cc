@@ -556,8 +556,9 @@ bool HasEnded(pid_t pid) {
 
 // A run the system ends, as Task Manager ends it, leaves nothing but the old
 // target: the temporary file goes with the killed process's handle. Each run
-// is killed once its temporary file holds a given part of the output.
-TEST_F(WindowsProgramTest, KilledRunsLeaveNothingBehind) {
+// is ended once its temporary file holds a given part of the output; Ctrl+C
+// ends one through the program's own clean-up instead.
+TEST_F(WindowsProgramTest, RunsEndedMidwayLeaveNothingBehind) {
   constexpr std::uintmax_t kSize = std::uintmax_t{300} << 20;
   for (const char* name : {"enc.bin", "dec.bin"}) {
     std::ofstream(work_ / name).close();
@@ -570,21 +571,27 @@ TEST_F(WindowsProgramTest, KilledRunsLeaveNothingBehind) {
     std::string input;
     std::string target;
     std::uintmax_t written;
+    bool ctrl_c = false;
   };
   for (const Case& c : {
            Case{"enc.bin", "enc.QELM", 1},
            Case{"enc.bin", "enc.QELM", kSize / 3},
            Case{"enc.bin", "enc.QELM", kSize / 3 * 2},
            Case{"dec.QELM", "dec.bin", kSize / 2},
+           Case{"dec.QELM", "dec.bin", kSize / 2, true},
        }) {
-    SCOPED_TRACE(c.input + " " + std::to_string(c.written));
+    SCOPED_TRACE(c.input + " " + std::to_string(c.written) + (c.ctrl_c ? " Ctrl+C" : ""));
     RunOptions options = WineOptions({exe_.string(), c.input});
     options.trigger = "Input File = ";
     options.action = [&](pid_t pid, int terminal) {
       while (!HasEnded(pid)) {
         const std::optional<std::uintmax_t> size = TemporaryFileSize(work_);
         if (size && *size >= c.written) {
-          kill(pid, SIGKILL);
+          if (c.ctrl_c) {
+            EXPECT_EQ(write(terminal, "\x03", 1), 1);
+          } else {
+            kill(pid, SIGKILL);
+          }
           return;
         }
         // Meanwhile what the program shows is read, so that it never waits
@@ -595,7 +602,11 @@ TEST_F(WindowsProgramTest, KilledRunsLeaveNothingBehind) {
       }
     };
     const RunResult result = OnTerminal(options);
-    EXPECT_EQ(result.signal, SIGKILL) << result.output;
+    if (c.ctrl_c) {
+      EXPECT_EQ(result.exit_code, 0x3A) << result.output;
+    } else {
+      EXPECT_EQ(result.signal, SIGKILL) << result.output;
+    }
     // The next Wine run passes through the Wine server after it has closed
     // the killed process's handles.
     EXPECT_EQ(Windows({}).exit_code, 1);
