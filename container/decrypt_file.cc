@@ -68,12 +68,12 @@ void CheckPadBytes(platform::InputFile& input, const BodyLayout& layout,
   }
 }
 
-// A stored byte that would lead out of the current directory, or reach the
-// terminal or the file system as a control character. NUL is not one: it ends
-// the name.
+// A stored byte that would lead out of the current directory, that the file
+// system refuses, or that would reach the terminal or the file system as a
+// control character. NUL is not one: it ends the name.
 bool IsUnsafeNameByte(char c) {
   const auto byte = static_cast<unsigned char>(c);
-  return platform::IsPathCharacter(c) || (byte >= 1 && byte < 32) || byte == 127;
+  return platform::IsRefusedInName(c) || (byte >= 1 && byte < 32) || byte == 127;
 }
 
 // "." and the stored characters, an unsafe one standing as "_".
@@ -162,10 +162,11 @@ void DecryptFile(const ShortString& input_name, ShortString& output_name) {
   CheckPadBytes(input, layout, trailer_bytes, trailer);
 
   if (output_name.empty()) output_name = name + RestoredExtension(trailer.Extension);
-  const ShortString file_name = FileSystemName(output_name);
+  // Handed back as created, so that the report names the file that was made.
+  output_name = FileSystemName(output_name);
   platform::OutputFile output;
-  CheckFullPathFits(file_name);
-  CheckOpenResult(output.Create(file_name, input), file_name);
+  CheckFullPathFits(output_name);
+  CheckOpenResult(output.Create(output_name, input), output_name);
 
   DeferredFailure failure;
   DecryptBody(input, output, layout, trailer.IV, failure);

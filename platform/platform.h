@@ -119,9 +119,9 @@ bool Exists(const ShortString& path);
 ShortString NativePath(const ShortString& path);
 // A search list from the platform's PATH value, directories separated by ";".
 std::string SearchList(std::string_view path_variable);
-// Whether a character cannot stand in a file name because it names a directory
-// or a device.
-bool IsPathCharacter(char c);
+// Whether a character cannot stand in a file name: it names a directory or a
+// device, or the file system refuses it.
+bool IsRefusedInName(char c);
 
 // Why the last InputFile::Open or OutputFile::Create failed, in the system's
 // words or the program's own where it refused the file itself; empty where the
@@ -168,7 +168,10 @@ class OutputFile final {
   ~OutputFile();
 
   // The file takes the permissions of `source`, never wider than a new file's,
-  // so that decrypting a private file gives a private file.
+  // so that decrypting a private file gives a private file. A target that is
+  // `source` itself is refused with kAccessDenied before anything is made;
+  // where the platform can tell, so is one the final rename could not
+  // replace, with the system's error.
   IoError Create(const ShortString& name, const InputFile& source);
   // Writes all `count` bytes at `offset` or fails. Calls for parts that do not
   // overlap may run on several threads at once.

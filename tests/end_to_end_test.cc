@@ -156,16 +156,15 @@ TEST_F(EndToEndTest, StoresTheExtensionAndRestoresTheName) {
     std::string input;
     std::string encrypted;
     std::string field;
-    std::string restored_line;  // as the transcript shows it
-    std::string restored_file;
+    std::string restored;
   };
   for (const Case& c : {
-           Case{"report.txt", "report.QELM", "txt", "report.txt", "report.txt"},
-           Case{"main.c", "main.QELM", "c  ", "main.c  ", "main.c"},
-           Case{"index.html", "index.QELM", "htm", "index.htm", "index.htm"},
-           Case{"README", "README.QELM", "   ", "README.   ", "README"},
-           Case{"archive.tar.gz", "archive.tar.QELM", "gz ", "archive.tar.gz ", "archive.tar.gz"},
-           Case{"../elsewhere/notes.txt", "notes.QELM", "txt", "notes.txt", "notes.txt"},
+           Case{"report.txt", "report.QELM", "txt", "report.txt"},
+           Case{"main.c", "main.QELM", "c  ", "main.c"},
+           Case{"index.html", "index.QELM", "htm", "index.htm"},
+           Case{"README", "README.QELM", "   ", "README"},
+           Case{"archive.tar.gz", "archive.tar.QELM", "gz ", "archive.tar.gz"},
+           Case{"../elsewhere/notes.txt", "notes.QELM", "txt", "notes.txt"},
        }) {
     SCOPED_TRACE(c.input);
     const fs::path input = work_ / c.input;
@@ -179,9 +178,9 @@ TEST_F(EndToEndTest, StoresTheExtensionAndRestoresTheName) {
 
     result = Execute(Options({c.encrypted}));
     ASSERT_EQ(result.exit_code, 0);
-    EXPECT_TRUE(result.output.ends_with("Decrypt: Output File = " + c.restored_line + "\n"));
-    EXPECT_EQ(ReadFile(work_ / c.restored_file), c.input);
-    fs::remove(work_ / c.restored_file);
+    EXPECT_TRUE(result.output.ends_with("Decrypt: Output File = " + c.restored + "\n"));
+    EXPECT_EQ(ReadFile(work_ / c.restored), c.input);
+    fs::remove(work_ / c.restored);
     fs::remove(work_ / c.encrypted);
   }
 }

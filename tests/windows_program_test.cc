@@ -3,6 +3,7 @@
 // Linux program.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,8 +11,11 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +26,8 @@
 
 namespace qelm::testing {
 namespace {
+
+using namespace std::string_literals;
 
 const fs::path kWine = "/usr/lib/wine/wine64";
 const fs::path kWindowsProgram = QELM_WINDOWS_PROGRAM;
@@ -463,6 +469,150 @@ TEST_F(WindowsProgramTest, FilesExchangedWithTheLinuxProgram) {
       EXPECT_EQ(ReadFile(work_ / "data.bin"), plain);
       fs::remove(work_ / "data.QELM");
     }
+  }
+}
+
+// Windows takes a name without its trailing blanks and dots and refuses some
+// characters in it: a stored extension restores as the name the file is
+// created under, those characters standing as "_", and the transcript shows
+// that name.
+TEST_F(WindowsProgramTest, StoredExtensionsRestoreAsWindowsNamesThem) {
+  WriteFile(work_ / "x.txt", "content");
+  ASSERT_EQ(Execute(Options({"x.txt"})).exit_code, 0);
+  fs::remove(work_ / "x.txt");
+  const std::string encrypted = ReadFile(work_ / "x.QELM");
+  struct Case {
+    std::string field;
+    std::string created;
+  };
+  for (const Case& c : {
+           Case{"a*b", "x.a_b"},
+           Case{"?<>", "x.___"},
+           Case{"|\"c", "x.__c"},
+           Case{"a:b", "x.a_b"},
+           Case{"_..", "x._"},
+           Case{"c. ", "x.c"},
+           Case{". .", "x"},
+           Case{"a\0b"s, "x.a"},
+       }) {
+    SCOPED_TRACE(c.created);
+    std::string crafted = encrypted;
+    crafted.replace(crafted.size() - 7, 3, c.field);
+    WriteFile(work_ / "x.QELM", crafted);
+    const RunResult result = Windows({"x.QELM"});
+    EXPECT_TRUE(result.output.ends_with("\r\nDecrypt: Output File = " + c.created + "\r\n"))
+        << result.output;
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(ReadFile(work_ / c.created), "content");
+    fs::remove(work_ / c.created);
+    EXPECT_EQ(OtherFiles({"x.QELM", "qelm.key"}), std::vector<std::string>{});
+  }
+}
+
+// An output name that Windows resolves to the input, or a target that the
+// final replace could not take, fails at once as a create failure: the input
+// and the old target stay as they were and nothing else is made.
+TEST_F(WindowsProgramTest, TargetsThatCannotBeTakenFailAtOnce) {
+  WriteFile(work_ / "x.txt", "input");
+  struct Case {
+    std::string command_line;
+    std::string target;
+  };
+  for (const Case& c : {
+           // The output's name is "a.QELM": the input itself.
+           Case{"\"a.QELM \"", "a.QELM"},
+           Case{"\"a.QELM  \"", "a.QELM"},
+           // The command interpreter holds the target open for reading,
+           // unshared for deletion.
+           Case{"x.txt <x.QELM", "x.QELM"},
+       }) {
+    SCOPED_TRACE(c.command_line);
+    WriteFile(work_ / c.target, "old output");
+    const RunResult result = WindowsCommandLine(c.command_line);
+    EXPECT_TRUE(result.output.ends_with("Scrambling: \r\n" + kCorrection + "\r\n"))
+        << result.output;
+    EXPECT_EQ(result.exit_code, 5);
+    EXPECT_EQ(ReadFile(work_ / "x.txt"), "input");
+    ExpectNothingWritten({"x.txt"}, c.target);
+  }
+}
+
+// The size of the temporary file the program writes in `dir`, if there is one.
+std::optional<std::uintmax_t> TemporaryFileSize(const fs::path& dir) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(entry.path(), error);
+    if (name.starts_with(".qelm-") && !error) return size;
+  }
+  return std::nullopt;
+}
+
+bool HasEnded(pid_t pid) {
+  siginfo_t info = {};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+         info.si_pid == pid;
+}
+
+// A run the system ends, as Task Manager ends it, leaves nothing but the old
+// target: the temporary file goes with the killed process's handle. Each run
+// is ended once its temporary file holds a given part of the output; Ctrl+C
+// ends one through the program's own clean-up instead.
+TEST_F(WindowsProgramTest, RunsEndedMidwayLeaveNothingBehind) {
+  constexpr std::uintmax_t kSize = std::uintmax_t{300} << 20;
+  for (const char* name : {"enc.bin", "dec.bin"}) {
+    std::ofstream(work_ / name).close();
+    fs::resize_file(work_ / name, kSize);
+  }
+  ASSERT_EQ(Execute(Options({"dec.bin"})).exit_code, 0);
+  WriteFile(work_ / "dec.bin", "old output");
+  WriteFile(work_ / "enc.QELM", "old output");
+  struct Case {
+    std::string input;
+    std::string target;
+    std::uintmax_t written;
+    bool ctrl_c = false;
+  };
+  for (const Case& c : {
+           Case{"enc.bin", "enc.QELM", 1},
+           Case{"enc.bin", "enc.QELM", kSize / 3},
+           Case{"enc.bin", "enc.QELM", kSize / 3 * 2},
+           Case{"dec.QELM", "dec.bin", kSize / 2},
+           Case{"dec.QELM", "dec.bin", kSize / 2, true},
+       }) {
+    SCOPED_TRACE(c.input + " " + std::to_string(c.written) + (c.ctrl_c ? " Ctrl+C" : ""));
+    RunOptions options = WineOptions({exe_.string(), c.input});
+    options.trigger = "Input File = ";
+    options.action = [&](pid_t pid, int terminal) {
+      while (!HasEnded(pid)) {
+        const std::optional<std::uintmax_t> size = TemporaryFileSize(work_);
+        if (size && *size >= c.written) {
+          if (c.ctrl_c) {
+            EXPECT_EQ(write(terminal, "\x03", 1), 1);
+          } else {
+            kill(pid, SIGKILL);
+          }
+          return;
+        }
+        // Meanwhile what the program shows is read, so that it never waits
+        // for the terminal.
+        pollfd shown = {terminal, POLLIN, 0};
+        char discarded[4096];
+        if (poll(&shown, 1, 5) > 0 && read(terminal, discarded, sizeof discarded) < 0) return;
+      }
+    };
+    const RunResult result = OnTerminal(options);
+    if (c.ctrl_c) {
+      EXPECT_EQ(result.exit_code, 0x3A) << result.output;
+    } else {
+      EXPECT_EQ(result.signal, SIGKILL) << result.output;
+    }
+    // The next Wine run passes through the Wine server after it has closed
+    // the killed process's handles.
+    EXPECT_EQ(Windows({}).exit_code, 1);
+    EXPECT_EQ(ReadFile(work_ / c.target), "old output");
+    EXPECT_EQ(OtherFiles({"enc.bin", "enc.QELM", "dec.bin", "dec.QELM", "qelm.key"}),
+              std::vector<std::string>{});
   }
 }
 

@@ -224,7 +224,8 @@ void StandardOutputWrite(std::string_view text) {
 
 void ReportFailureReason(std::string_view name, std::string_view reason) {
   std::string line = "qelm: ";
-  line.append(name).append(": ").append(reason).append("\n");
+  // An empty name would leave the line looking cut.
+  line.append(name.empty() ? "''" : name).append(": ").append(reason).append("\n");
   WriteAll(STDERR_FILENO, line.data(), line.size());
 }
 

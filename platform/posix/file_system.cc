@@ -57,6 +57,6 @@ std::string SearchList(std::string_view path_variable) {
   return list;
 }
 
-bool IsPathCharacter(char c) { return c == '/' || c == '\\'; }
+bool IsRefusedInName(char c) { return c == '/' || c == '\\'; }
 
 }  // namespace qelm::platform

@@ -41,6 +41,9 @@ bool Exists(const ShortString& path) {
   return GetFileAttributesA(win32::FileName(path).get()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool IsPathCharacter(char c) { return c == '\\' || c == '/' || c == ':'; }
+bool IsRefusedInName(char c) {
+  return c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
+         c == '>' || c == '|';
+}
 
 }  // namespace qelm::platform

@@ -62,6 +62,45 @@ bool IsRegularFile(HANDLE handle) {
          (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+bool SameFile(HANDLE a, HANDLE b) {
+  BY_HANDLE_FILE_INFORMATION first, second;
+  return GetFileInformationByHandle(a, &first) && GetFileInformationByHandle(b, &second) &&
+         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh &&
+         first.nFileIndexLow == second.nFileIndexLow;
+}
+
+// Whether the output can take the name `target` when it is complete, told
+// before any work: the name must be one the file system accepts, and a file
+// of that name must be neither the input nor held by another program, and
+// must let the final replace delete and write it.
+IoError CheckTarget(const char* target, HANDLE source) {
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  // No access asked, so that this open succeeds whoever holds the file.
+  HANDLE handle = CreateFileA(target, 0, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? kNoError : LastIoError();
+  }
+  // "a.QELM " names the file "a.QELM": the input itself.
+  const bool is_source = SameFile(handle, source);
+  CloseHandle(handle);
+  if (is_source) return kAccessDenied;
+  handle = CreateFileA(target, DELETE | GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0,
+                       nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastIoError();
+  CloseHandle(handle);
+  return kNoError;
+}
+
+// Marks the file to go when its last handle closes, also when the process is
+// killed, or clears that mark.
+bool SetDeleteOnClose(HANDLE handle, bool delete_on_close) {
+  FILE_DISPOSITION_INFO disposition = {};
+  disposition.DeleteFile = delete_on_close;
+  return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                    sizeof disposition);
+}
+
 // The length of the directory part of `name`, separator included.
 std::size_t DirectoryLength(const char* name) {
   std::size_t length = 0;
@@ -130,11 +169,12 @@ IoError InputFile::Close() {
 
 OutputFile::~OutputFile() { Discard(); }
 
-// Windows files have no permission bits to take over: `source` is not used.
-IoError OutputFile::Create(const ShortString& name, const InputFile& /*source*/) {
+// Windows files have no permission bits to take over from `source`.
+IoError OutputFile::Create(const ShortString& name, const InputFile& source) {
   const win32::FileName target(name);
   if (target.get()[0] == '\0') return kPathNotFound;
   if (IsDirectory(target.get())) return kAccessDenied;
+  if (const IoError error = CheckTarget(target.get(), Handle(source.handle_))) return error;
 
   // The temporary file lives beside the target, so that the rename stays
   // within one volume. Its name is random, so that runs side by side differ.
@@ -149,11 +189,18 @@ IoError OutputFile::Create(const ShortString& name, const InputFile& /*source*/)
 
   win32::InterruptsHeld held;
   // Shared for deletion only, so that the interrupt handler can remove it.
-  const HANDLE handle = CreateFileA(temporary_name_, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = CreateFileA(temporary_name_, GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
+                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     temporary_name_[0] = '\0';
     return LastIoError();
+  }
+  if (!SetDeleteOnClose(handle, true)) {
+    const IoError error = LastIoError();
+    CloseHandle(handle);
+    DeleteFileA(temporary_name_);
+    temporary_name_[0] = '\0';
+    return error;
   }
   win32::RemoveOnInterrupt(temporary_name_);
   handle_ = Stored(handle);
@@ -180,6 +227,8 @@ IoError OutputFile::Commit() {
   // On disk before it takes the name, so that a crash cannot leave a
   // half-written file where a complete one stood.
   IoError error = FlushFileBuffers(Handle(handle_)) ? kNoError : LastIoError();
+  // A kill from here to the rename leaves the named temporary file.
+  if (error == kNoError && !SetDeleteOnClose(Handle(handle_), false)) error = LastIoError();
   if (!CloseHandle(Handle(handle_)) && error == kNoError) error = LastIoError();
   handle_ = -1;
   if (error == kNoError &&

@@ -122,6 +122,55 @@ TEST_F(FilesTest, OutputNamesThatCannotBeCreated) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"dir", "in"}));
 }
 
+// A target that the output could not replace when complete is refused when
+// the output is created, and nothing is made.
+TEST_F(FilesTest, TargetsRefusedBeforeAnyWork) {
+  InputFile source;
+  WriteBytes(dir_ / "in", "input");
+  ASSERT_EQ(source.Open(dir_ / "in"), kNoError);
+  WriteBytes(dir_ / "held", "old");
+  // Another program reading the file, shared for reading only.
+  const HANDLE holder = CreateFileA((dir_ / "held").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  struct Case {
+    std::string name;
+    IoError error;
+  };
+  for (const Case& c : {
+           Case{dir_ / "in", kAccessDenied},
+           // The system takes these names without their trailing blanks and dots.
+           Case{dir_ / "in ", kAccessDenied},
+           Case{dir_ / "in..", kAccessDenied},
+           Case{dir_ / "held", kAccessDenied},
+           Case{dir_ / "a*b", IoError{ERROR_INVALID_NAME}},
+           Case{dir_ / "a|b", IoError{ERROR_INVALID_NAME}},
+       }) {
+    SCOPED_TRACE(c.name);
+    OutputFile output;
+    EXPECT_EQ(output.Create(c.name, source), c.error);
+  }
+  CloseHandle(holder);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"held", "in"}));
+  EXPECT_EQ(ReadBytes(dir_ / "in"), "input");
+}
+
+// A program that holds the target open but lets others write and delete it
+// does not keep the output from being created.
+TEST_F(FilesTest, TargetHeldWithFullSharing) {
+  InputFile source;
+  WriteBytes(dir_ / "in", "");
+  ASSERT_EQ(source.Open(dir_ / "in"), kNoError);
+  WriteBytes(dir_ / "out", "old");
+  const HANDLE holder = CreateFileA(
+      (dir_ / "out").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  OutputFile output;
+  EXPECT_EQ(output.Create(dir_ / "out", source), kNoError);
+  CloseHandle(holder);
+}
+
 TEST_F(FilesTest, NamesEndAtTheirFirstNul) {
   InputFile source;
   WriteBytes(dir_ / "in", "");
