@@ -8,10 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <string>
 
+#include "platform/console_buffer.h"
 #include "platform/platform.h"
 #include "platform/posix/interrupts.h"
 #include "platform/posix/terminal_keys.h"
@@ -24,8 +24,6 @@ namespace {
 
 constexpr int kDefaultWidth = 80;
 
-char pending[4096];
-std::size_t pending_length = 0;
 // The cursor's column as the program's own console text left it.
 int cursor_column = 0;
 int console_width = kDefaultWidth;
@@ -40,6 +38,10 @@ void WriteAll(int fd, const char* bytes, std::size_t count) {
     count -= static_cast<std::size_t>(written);
   }
 }
+
+void WriteToConsole(std::string_view text) { WriteAll(STDOUT_FILENO, text.data(), text.size()); }
+
+ConsoleBuffer buffer(WriteToConsole);
 
 int TerminalWidth() {
   winsize size = {};
@@ -193,28 +195,19 @@ int ConsoleWidth() { return console_width; }
 
 int CursorColumn() { return cursor_column; }
 
-void ConsoleFlush() {
-  WriteAll(STDOUT_FILENO, pending, pending_length);
-  pending_length = 0;
-}
+void ConsoleFlush() { buffer.Flush(); }
 
 void ConsoleWrite(std::string_view text) {
   const std::size_t line_end = text.rfind('\n');
   cursor_column = line_end == std::string_view::npos
                       ? cursor_column + static_cast<int>(text.size())
                       : static_cast<int>(text.size() - line_end - 1);
-  while (!text.empty()) {
-    if (pending_length == sizeof pending) ConsoleFlush();
-    const std::size_t count = std::min(text.size(), sizeof pending - pending_length);
-    std::memcpy(pending + pending_length, text.data(), count);
-    pending_length += count;
-    text.remove_prefix(count);
-  }
+  buffer.Write(text);
 }
 
 void ConsoleEndLine() {
-  ConsoleWrite(kLineEnd);
-  ConsoleFlush();
+  cursor_column = 0;
+  buffer.EndLine();
 }
 
 void StandardOutputWrite(std::string_view text) {

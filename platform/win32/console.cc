@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
+#include "platform/console_buffer.h"
 #include "platform/platform.h"
 #include "platform/win32/interrupts.h"
 #include "support/line_editor.h"
@@ -21,8 +21,6 @@ constexpr std::size_t kMaxInputLine = 64 * 1024;
 // Until the console is set up, console text goes to standard output.
 HANDLE console = INVALID_HANDLE_VALUE;
 int console_width = kDefaultWidth;
-char pending[4096];
-std::size_t pending_length = 0;
 
 // The handle's type does not tell: under some hosts a null device reports a
 // character device like a console does.
@@ -93,6 +91,10 @@ HANDLE Console() {
   return console != INVALID_HANDLE_VALUE ? console : GetStdHandle(STD_OUTPUT_HANDLE);
 }
 
+void WriteToConsole(std::string_view text) { WriteAll(Console(), text); }
+
+ConsoleBuffer buffer(WriteToConsole);
+
 }  // namespace
 
 const std::string_view kLineEnd = "\r\n";
@@ -122,25 +124,11 @@ int CursorColumn() {
   return GetConsoleScreenBufferInfo(Console(), &info) ? info.dwCursorPosition.X : 0;
 }
 
-void ConsoleFlush() {
-  WriteAll(Console(), std::string_view(pending, pending_length));
-  pending_length = 0;
-}
+void ConsoleFlush() { buffer.Flush(); }
 
-void ConsoleWrite(std::string_view text) {
-  while (!text.empty()) {
-    if (pending_length == sizeof pending) ConsoleFlush();
-    const std::size_t count = std::min(text.size(), sizeof pending - pending_length);
-    std::memcpy(pending + pending_length, text.data(), count);
-    pending_length += count;
-    text.remove_prefix(count);
-  }
-}
+void ConsoleWrite(std::string_view text) { buffer.Write(text); }
 
-void ConsoleEndLine() {
-  ConsoleWrite(kLineEnd);
-  ConsoleFlush();
-}
+void ConsoleEndLine() { buffer.EndLine(); }
 
 void StandardOutputWrite(std::string_view text) {
   ConsoleFlush();
