@@ -1,6 +1,7 @@
 #include "cipher/block_crypt.h"
 
 #include "platform/platform.h"
+#include "support/run_end.h"
 
 namespace qelm {
 namespace {
@@ -38,7 +39,10 @@ void BlockCrypt::SeedIV() {
   // Runs within one hundredth of a second read the same date and time; the
   // random bytes keep their IVs apart.
   CipherBlock noise;
-  platform::RandomBytes(noise.data(), sizeof noise);
+  // Going on without them would let two runs share an IV unnoticed.
+  if (const platform::IoError error = platform::RandomBytes(noise.data(), sizeof noise)) {
+    FailIo(error, "reading the random source");
+  }
   IV = {LittleEndianWord(date.year, date.year >> 8, date.day, date.month) ^ noise[0],
         LittleEndianWord(time.hour, time.hundredths, time.minute, time.second) ^ noise[1]};
   EnCrypt(IV.data(), 1);

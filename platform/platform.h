@@ -101,8 +101,9 @@ LocalTime ReadLocalTime();
 // told as an offset that is the same from run to run.
 std::uintptr_t ProgramLoadAddress();
 
-// Fills `count` bytes from the operating system's random source.
-void RandomBytes(void* buffer, std::size_t count);
+// Fills `count` bytes from the operating system's random source, or tells why
+// it cannot.
+[[nodiscard]] IoError RandomBytes(void* buffer, std::size_t count);
 
 // --- File system -----------------------------------------------------------
 

@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
-#include "support/run_end.h"
 
 namespace qelm::platform {
 namespace {
@@ -38,7 +37,7 @@ TEST(RandomSourceTest, FillsEveryByteAskedForAndNoMore) {
   for (const unsigned char fill : {0x00, 0xFF}) {
     SCOPED_TRACE(int{fill});
     std::vector<unsigned char> bytes(kCount + 1, fill);
-    RandomBytes(bytes.data(), kCount);
+    ASSERT_EQ(RandomBytes(bytes.data(), kCount), kNoError);
     EXPECT_EQ(bytes.back(), fill);
     bytes.pop_back();
     // Eight bytes in a row left as they were would be a gap in the filling.
@@ -52,11 +51,11 @@ TEST(RandomSourceTest, FillsEveryByteAskedForAndNoMore) {
 TEST(RandomSourceTest, SuccessiveFillsDifferAndAnEmptyOneTouchesNothing) {
   std::array<unsigned char, 16> first = {};
   std::array<unsigned char, 16> second = {};
-  RandomBytes(first.data(), first.size());
-  RandomBytes(second.data(), second.size());
+  ASSERT_EQ(RandomBytes(first.data(), first.size()), kNoError);
+  ASSERT_EQ(RandomBytes(second.data(), second.size()), kNoError);
   EXPECT_NE(first, second);
   std::array<unsigned char, 1> untouched = {0x5A};
-  RandomBytes(untouched.data(), 0);
+  EXPECT_EQ(RandomBytes(untouched.data(), 0), kNoError);
   EXPECT_EQ(untouched[0], 0x5A);
 }
 
@@ -82,20 +81,15 @@ bool CanDenyGetrandom() {
          WEXITSTATUS(status) == 0;
 }
 
-// Going on with bytes that are not random would repeat IVs unnoticed: the run
-// ends with the run-time I/O error report instead (162, a general failure).
-TEST(RandomSourceDeathTest, ARandomSourceThatFailsEndsTheRun) {
+// Going on with bytes that are not random would repeat IVs unnoticed: a
+// failing source is reported (162, a general failure) for the run to end on.
+TEST(RandomSourceDeathTest, ARandomSourceThatFailsSaysSo) {
   if (!CanDenyGetrandom()) GTEST_SKIP() << "system calls cannot be filtered here (seccomp)";
   EXPECT_EXIT(
       {
         DenyGetrandom();
         unsigned char bytes[8];
-        try {
-          RandomBytes(bytes, sizeof bytes);
-        } catch (const RunEnded& end) {
-          std::_Exit(end.exit_code);
-        }
-        std::_Exit(0);
+        std::_Exit(RandomBytes(bytes, sizeof bytes));
       },
       ::testing::ExitedWithCode(162), "");
 }

@@ -182,7 +182,7 @@ IoError OutputFile::Create(const ShortString& name, const InputFile& source) {
   constexpr std::size_t kSuffixLength = sizeof ".qelm-0123456789abcdef.tmp" - 1;
   if (directory_length + kSuffixLength >= sizeof temporary_name_) return kPathNotFound;
   std::uint64_t random;
-  RandomBytes(&random, sizeof random);
+  if (const IoError error = RandomBytes(&random, sizeof random)) return error;
   std::memcpy(temporary_name_, target.get(), directory_length);
   std::snprintf(temporary_name_ + directory_length, kSuffixLength + 1, ".qelm-%016llx.tmp",
                 static_cast<unsigned long long>(random));

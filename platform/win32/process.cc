@@ -1,7 +1,7 @@
 #include <windows.h>
 #include <bcrypt.h>
 
-#include <cstdlib>
+#include <algorithm>
 
 #include "platform/platform.h"
 
@@ -55,16 +55,17 @@ LocalTime ReadLocalTime() {
   return {now.wHour, now.wMinute, now.wSecond, now.wMilliseconds / 10};
 }
 
-void RandomBytes(void* buffer, std::size_t count) {
+IoError RandomBytes(void* buffer, std::size_t count) {
   auto* bytes = static_cast<unsigned char*>(buffer);
   while (count > 0) {
     const auto part = static_cast<ULONG>(std::min<std::size_t>(count, 1u << 20));
     if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, bytes, part, BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
-      std::abort();  // a run cannot go on without unpredictable bytes
+      return IoErrorFromWindowsCode(ERROR_GEN_FAILURE);
     }
     bytes += part;
     count -= part;
   }
+  return kNoError;
 }
 
 }  // namespace qelm::platform

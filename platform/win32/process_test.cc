@@ -27,8 +27,8 @@ TEST(ProcessTest, EnvironmentEntriesAreNameValuePairs) {
 
 TEST(ProcessTest, RandomBytesDiffer) {
   unsigned char first[32] = {}, second[32] = {}, zero[32] = {};
-  RandomBytes(first, sizeof first);
-  RandomBytes(second, sizeof second);
+  ASSERT_EQ(RandomBytes(first, sizeof first), kNoError);
+  ASSERT_EQ(RandomBytes(second, sizeof second), kNoError);
   EXPECT_NE(std::memcmp(first, second, sizeof first), 0);
   EXPECT_NE(std::memcmp(first, zero, sizeof first), 0);
 }

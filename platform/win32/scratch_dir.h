@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include "platform/platform.h"
@@ -15,8 +16,8 @@ namespace qelm::platform::win32 {
 class ScratchDir final {
  public:
   ScratchDir() {
-    std::uint64_t random;
-    RandomBytes(&random, sizeof random);
+    std::uint64_t random = 0;
+    if (RandomBytes(&random, sizeof random) != kNoError) throw std::runtime_error("no random source");
     path_ = std::filesystem::temp_directory_path() / ("qelm-test-" + std::to_string(random));
     std::filesystem::create_directory(path_);
   }
