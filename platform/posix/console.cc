@@ -228,6 +228,12 @@ void ReportFailureReason(std::string_view name, std::string_view reason) {
   WriteAll(STDERR_FILENO, line.data(), line.size());
 }
 
+void ReportWarning(std::string_view text) {
+  std::string line = "qelm: warning: ";
+  line.append(text).append("\n");
+  WriteAll(STDERR_FILENO, line.data(), line.size());
+}
+
 ShortString ReadSecretLine(std::string_view prompt, std::size_t max_length) {
   ConsoleWrite(prompt);
   ConsoleEndLine();
@@ -246,6 +252,11 @@ ShortString ReadSecretLine(std::string_view prompt, std::size_t max_length) {
   }
   ConsoleEndLine();
   return line;
+}
+
+bool SecretLineIsTyped() {
+  termios settings = {};
+  return tcgetattr(STDIN_FILENO, &settings) == 0;
 }
 
 }  // namespace qelm::platform

@@ -115,6 +115,7 @@ bool ConsoleIsTerminal() { return true; }
 
 // Windows programs do not say why on standard error; the exit code tells.
 void ReportFailureReason(std::string_view /*name*/, std::string_view /*reason*/) {}
+void ReportWarning(std::string_view /*text*/) {}
 
 int CursorColumn() {
   ConsoleFlush();
@@ -158,5 +159,7 @@ ShortString ReadSecretLine(std::string_view prompt, std::size_t max_length) {
   ConsoleEndLine();
   return line;
 }
+
+bool SecretLineIsTyped() { return IsConsole(GetStdHandle(STD_INPUT_HANDLE)); }
 
 }  // namespace qelm::platform

@@ -43,4 +43,10 @@ bool Exists(const ShortString& path) {
 
 bool IsPathCharacter(char c) { return c == '\\' || c == '/' || c == ':'; }
 
+// The key file search keeps to the places every Windows version of the
+// program has used, and access lists are not judged.
+std::string UserConfigDirectory() { return {}; }
+
+bool OthersMayAccess(const ShortString& /*path*/) { return false; }
+
 }  // namespace qelm::platform
