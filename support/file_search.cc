@@ -76,9 +76,7 @@ ShortString SearchDirList(ShortString name, ShortString list) {
 FoundFile FindFile(const ShortString& name) {
   ShortString result = SearchDirList(name, FirstSearchList());
   if (result.empty()) result = SearchDirList(name, FallbackSearchList());
-  if (const ShortString config = ConfigSearchList(); result.empty() && !config.empty()) {
-    result = SearchDirList(name, config);
-  }
+  if (result.empty()) result = SearchDirList(name, ConfigSearchList());
   const std::optional<ShortString> path = result.empty() ? std::nullopt : FullPath(result);
   if (!path) return {false, name};
   return {true, *path};

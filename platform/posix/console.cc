@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -222,17 +223,23 @@ void StandardOutputWrite(std::string_view text) {
   WriteAll(STDOUT_FILENO, text.data(), text.size());
 }
 
-void ReportFailureReason(std::string_view name, std::string_view reason) {
+namespace {
+
+// One line on standard error, after the program's name.
+void WriteDiagnostic(std::initializer_list<std::string_view> parts) {
   std::string line = "qelm: ";
-  line.append(name).append(": ").append(reason).append("\n");
+  for (const std::string_view part : parts) line.append(part);
+  line.append("\n");
   WriteAll(STDERR_FILENO, line.data(), line.size());
 }
 
-void ReportWarning(std::string_view text) {
-  std::string line = "qelm: warning: ";
-  line.append(text).append("\n");
-  WriteAll(STDERR_FILENO, line.data(), line.size());
+}  // namespace
+
+void ReportFailureReason(std::string_view name, std::string_view reason) {
+  WriteDiagnostic({name, ": ", reason});
 }
+
+void ReportWarning(std::string_view text) { WriteDiagnostic({"warning: ", text}); }
 
 ShortString ReadSecretLine(std::string_view prompt, std::size_t max_length) {
   ConsoleWrite(prompt);

@@ -113,7 +113,8 @@ int ConsoleWidth() { return console_width; }
 // The console channel is always a console window, whatever standard output is.
 bool ConsoleIsTerminal() { return true; }
 
-// Windows programs do not say why on standard error; the exit code tells.
+// Windows programs do not talk on standard error: the exit code tells why a
+// file failed, and nothing warns there.
 void ReportFailureReason(std::string_view /*name*/, std::string_view /*reason*/) {}
 void ReportWarning(std::string_view /*text*/) {}
 
