@@ -36,6 +36,7 @@ ShortString ReadKeyFile() {
   platform::ConsoleWrite("Using secret key from file = ");
   platform::ConsoleWrite(path);
   platform::ConsoleEndLine();
+
   platform::InputFile file;
   if (file.Open(path) != platform::kNoError) return {};
   char bytes[ShortString::Capacity];

@@ -181,10 +181,12 @@ RunResult Execute(const RunOptions& options) {
     // A terminal whose last user has gone reports an error instead of the end.
     if (fds[0].revents != 0) output_open = Drain(output_fd, result.output);
     if (fds[1].revents != 0) errors_open = Drain(error_pipe[0], result.errors);
-    if (!result.triggered && !options.trigger.empty() &&
-        (next_from = result.output.find(options.trigger)) != std::string::npos) {
+    const std::size_t trigger_at =
+        result.triggered || options.trigger.empty() ? std::string::npos
+                                                    : result.output.find(options.trigger);
+    if (trigger_at != std::string::npos) {
       result.triggered = true;
-      next_from += options.trigger.size();
+      next_from = trigger_at + options.trigger.size();
       options.action(pid, terminal);
     }
     if (result.triggered && !result.next_triggered && !options.next_trigger.empty() &&
