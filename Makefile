@@ -1,4 +1,5 @@
-# The front door: `make` builds build/qelm, `make windows` build-win/qelm.exe,
+# The front door: `make` builds build/qelm, `make windows` build-win/qelm.exe
+# (`make package-windows` zips it for Windows users),
 # `make test` builds and runs every test of both (each target installing the
 # Debian packages it needs first), `make install` installs the program with its
 # manual (`make uninstall` removes them again), `make package` builds a Debian
@@ -23,7 +24,7 @@ FUZZ_CMAKE := cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DCMAKE_CXX_COMPILER=cl
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELM_TESTS=OFF -DQELM_FUZZ=ON -DQELM_SANITIZE=address,undefined
 FUZZ_SECONDS ?= 60
 
-.PHONY: all windows test test-windows install uninstall package clean bench fuzz
+.PHONY: all windows package-windows test test-windows install uninstall package clean bench fuzz
 
 all:
 	./scripts/ensure-packages cmake g++ make
@@ -33,7 +34,7 @@ all:
 # The Windows program, cross-built with MinGW-w64 and linked statically.
 windows:
 	./scripts/ensure-packages cmake make g++-mingw-w64-x86-64-posix
-	cmake -S . -B $(WINDOWS_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=OFF \
+	cmake -S . -B $(WINDOWS_BUILD) -DQELM_WERROR=OFF -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=OFF \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 	cmake --build $(WINDOWS_BUILD) --target qelm -j2
 
@@ -55,6 +56,11 @@ test:
 	cd $(FUZZ_BUILD) && $(CTEST) test-results.xml
 	$(MAKE) test-windows
 
+# $(WINDOWS_BUILD)/qelm-VERSION-win64.zip: qelm.exe, README.txt and LICENSE.txt.
+package-windows: windows
+	./scripts/ensure-packages zip
+	cmake --build $(WINDOWS_BUILD) --target package_windows
+
 # Each fuzzer's report ends with the runs it made; what they find beyond the
 # seed corpus stays in $(FUZZ_BUILD)/fuzz/corpus/ for the next time.
 fuzz:
@@ -67,7 +73,7 @@ fuzz:
 # under Wine; the end-to-end harness is a Linux program of the $(BUILD) tree.
 test-windows:
 	./scripts/ensure-packages cmake g++ make libgtest-dev googletest \
-	  g++-mingw-w64-x86-64-posix wine64
+	  g++-mingw-w64-x86-64-posix wine64 zip
 	cmake -S . -B $(WINDOWS_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=ON \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/wine-run >/dev/null

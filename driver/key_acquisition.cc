@@ -1,13 +1,22 @@
 #include "driver/key_acquisition.h"
 
+#include <string>
+
 #include "platform/platform.h"
 #include "support/file_search.h"
 #include "support/path.h"
+#include "support/run_end.h"
 
 namespace qelm {
 namespace {
 
 constexpr std::size_t kMaxTypedLength = 254;
+
+ShortString ReadSecretLine(std::string_view prompt) {
+  return platform::ReadSecretLine(prompt, kMaxTypedLength);
+}
+
+}  // namespace
 
 // The program file's name with ".key" in place of the extension that marks it
 // as a program, where program files have one.
@@ -17,8 +26,6 @@ ShortString KeyFileName() {
   if (!platform::kProgramNameHasExtension) name += program.extension;
   return name + ".key";
 }
-
-}  // namespace
 
 ShortString ReadKeyFile() {
   // A program that cannot find its own file cannot tell its key file's name.
@@ -37,14 +44,27 @@ ShortString ReadKeyFile() {
   const platform::IoError read_error = file.Read(bytes, sizeof bytes, moved);
   if (read_error != platform::kNoError || file.Close() != platform::kNoError) return {};
   const std::string_view text(bytes, moved);
-  return text.substr(0, text.find_first_of("\r\n"));
+  const ShortString key = text.substr(0, text.find_first_of("\r\n"));
+  // Shared keys are a use of their own: the run goes on.
+  if (!key.empty() && platform::OthersMayAccess(key_file.path)) {
+    platform::ReportWarning(std::string(path) + ": other users may read or change this key file");
+  }
+  return key;
 }
 
-ShortString AcquireKey() {
+ShortString AcquireKey(bool encrypting) {
   const ShortString key = ReadKeyFile();
   if (!key.empty()) return key;
-  return platform::ReadSecretLine(
-      "Default/private secret pass phrase file not found! Enter pass phrase:", kMaxTypedLength);
+  const ShortString typed =
+      ReadSecretLine("Default/private secret pass phrase file not found! Enter pass phrase:");
+  // Scripts give their pass phrase once, on one line.
+  if (!encrypting || typed.empty() || !platform::SecretLineIsTyped()) return typed;
+  if (ReadSecretLine("Repeat pass phrase:").view() != typed.view()) {
+    platform::ConsoleWrite("The pass phrases differ: nothing done.");
+    platform::ConsoleEndLine();
+    EndRun(1);
+  }
+  return typed;
 }
 
 }  // namespace qelm

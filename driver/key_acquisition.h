@@ -5,13 +5,19 @@
 
 namespace qelm {
 
-// The first line of the key file named after the program ("qelm.key" for a
-// program file qelm), at most 255 bytes taken as they stand; empty when there
-// is no usable key file. Names the key file on the console when it finds one.
+// The name of the key file, after the program's own ("qelm.key" for a
+// program file qelm).
+ShortString KeyFileName();
+
+// The first line of the key file, at most 255 bytes taken as they stand;
+// empty when there is no usable key file. Names the key file on the console
+// when it finds one, and warns when others may read or change the one it uses.
 ShortString ReadKeyFile();
 
-// The key text: the key file's, or else a pass phrase typed without echo.
-ShortString AcquireKey();
+// The key text: the key file's, or else a pass phrase typed without echo. One
+// typed at the keyboard to encrypt is typed twice, and the run ends when the
+// two differ: a slip of a finger would make a file no one can decrypt.
+ShortString AcquireKey(bool encrypting);
 
 }  // namespace qelm
 

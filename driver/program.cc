@@ -17,10 +17,13 @@ int RunProgram(int argc, const char* const* argv) {
   const std::vector<std::string> arguments = CommandLineArguments(argc, argv);
   const Option option = RequestedOption(arguments);
   WriteTitleLine();
-  if (option == Option::kVersion) return 0;
+  if (option == Option::kVersion) {
+    WriteVersion();
+    return 0;
+  }
   platform::ConsoleEndLine();
   if (option == Option::kHelp) {
-    WriteUsage();
+    WriteHelp();
     return 0;
   }
   if (arguments.size() != 1) {

@@ -32,7 +32,10 @@ void WriteLine(std::string_view text, std::size_t number) {
 
 void RunSequence(std::string_view argument) {
   const ShortString input_name = argument;
-  ShortString pass_phrase = AcquireKey();
+  // Told by the name alone, before the key: encrypting asks for a typed pass
+  // phrase twice.
+  const bool decrypt = UpCaseStr(ExtPart(input_name)) == EncryptedExtension;
+  ShortString pass_phrase = AcquireKey(!decrypt);
   if (pass_phrase.empty()) {
     // The key conditioning needs at least one byte, and an empty key would
     // protect nothing.
@@ -46,7 +49,6 @@ void RunSequence(std::string_view argument) {
 
   WriteLine("Input File = ", input_name);
   ShortString output_name;
-  const bool decrypt = UpCaseStr(ExtPart(input_name)) == EncryptedExtension;
   platform::ConsoleWrite(decrypt ? "Decrypt: " : "Scrambling: ");
   platform::ConsoleFlush();
   // Cut to a name, the argument would name another file.

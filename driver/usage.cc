@@ -1,8 +1,11 @@
 #include "driver/usage.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
+#include "driver/key_acquisition.h"
+#include "driver/version.h"
 #include "platform/platform.h"
 #include "support/text.h"
 
@@ -10,6 +13,13 @@ namespace qelm {
 namespace {
 
 constexpr std::string_view kBanner = "Kestrune Vesperine - v1.00.01.beta";
+
+void WriteLines(std::initializer_list<std::string_view> lines) {
+  for (const std::string_view line : lines) {
+    platform::ConsoleWrite(line);
+    platform::ConsoleEndLine();
+  }
+}
 
 }  // namespace
 
@@ -21,7 +31,7 @@ void WriteTitleLine() {
 }
 
 void WriteUsage() {
-  constexpr std::string_view kUsage[] = {
+  WriteLines({
       "usage:  qelm  inputfile.ext",
       "",
       "Win32 version supports long file names when quoting, e.g. qelm \"l f n.zip\"",
@@ -33,11 +43,33 @@ void WriteUsage() {
       "This means the one, who receives encrypted files needs either the key file",
       "or has to know the corrrect pass phrase!",
       "For absolute security use asymetric cryptosoftware like GNU-PGP.",
-  };
-  for (const std::string_view line : kUsage) {
-    platform::ConsoleWrite(line);
-    platform::ConsoleEndLine();
-  }
+  });
+}
+
+void WriteHelp() {
+  WriteUsage();
+  platform::ConsoleEndLine();
+  platform::ConsoleWrite("Key file: ");
+  platform::ConsoleWrite(KeyFileName());
+  platform::ConsoleEndLine();
+  WriteLines({
+      "Looked for in the current directory, the program's directory, each directory",
+      "of PATH, then /DOS, /WINDOWS, /NWDOS, the directories named by windir and",
+      "NWDOSCFG, /NWCLIENT, /OPENDOS, and last in $XDG_CONFIG_HOME/qelm (by default",
+      "~/.config/qelm). Without a key file a pass phrase is asked for, twice when",
+      "encrypting at a terminal.",
+      "Environment: PATH, windir, NWDOSCFG, XDG_CONFIG_HOME, HOME (the key file),",
+      "QELM_THREADS (threads to use), QELM_KERNELS (portable: no processor-specific",
+      "cipher code).",
+      "Exit codes: man qelm",
+  });
+}
+
+void WriteVersion() {
+  platform::ConsoleWrite("qelm ");
+  platform::ConsoleWrite(kVersion);
+  platform::ConsoleEndLine();
+  WriteLines({kCopyright, "MIT License: free to use, change and pass on; there is NO WARRANTY."});
 }
 
 }  // namespace qelm

@@ -7,6 +7,11 @@ namespace qelm {
 void WriteTitleLine();
 // What the program takes, for a command line it cannot use.
 void WriteUsage();
+// The usage text, then where the key comes from, the environment the
+// program reads and where the exit codes are told (--help).
+void WriteHelp();
+// The program's version, copyright and licence (--version).
+void WriteVersion();
 
 }  // namespace qelm
 

@@ -55,6 +55,9 @@ void ConsoleFlush();
 // that the user sees what is asked. At most `max_length` bytes are kept; the
 // line end is not.
 ShortString ReadSecretLine(std::string_view prompt, std::size_t max_length);
+// Whether ReadSecretLine takes what is typed on the keyboard, where a slip of
+// a finger goes unseen, rather than a line from a pipe or a file.
+bool SecretLineIsTyped();
 // Whether console text reaches a screen, where backspaces move the cursor,
 // rather than a file or a pipe that keeps every character.
 bool ConsoleIsTerminal();
@@ -65,6 +68,9 @@ extern const std::string_view kLineEnd;
 // Where the platform's programs say on standard error why a file failed them,
 // writes "qelm: NAME: REASON" there; elsewhere nothing.
 void ReportFailureReason(std::string_view name, std::string_view reason);
+// Where the platform's programs warn on standard error, writes
+// "qelm: warning: TEXT" there; elsewhere nothing.
+void ReportWarning(std::string_view text);
 
 // --- Process ---------------------------------------------------------------
 
@@ -120,6 +126,12 @@ bool Exists(const ShortString& path);
 ShortString NativePath(const ShortString& path);
 // A search list from the platform's PATH value, directories separated by ";".
 std::string SearchList(std::string_view path_variable);
+// The user's own directory for the program's files, as a full path; empty
+// where the platform has none.
+std::string UserConfigDirectory();
+// Whether users other than the file's owner may read or change it; false where
+// the platform does not tell.
+bool OthersMayAccess(const ShortString& path);
 // Whether a character cannot stand in a file name: it names a directory or a
 // device, or the file system refuses it.
 bool IsRefusedInName(char c);

@@ -34,6 +34,10 @@ ShortString FallbackSearchList() {
                        EnvValue("NWDOSCFG"), ";C:\\NWCLIENT;C:\\OPENDOS"});
 }
 
+// Searched after all others, so that a key file found there changes no key
+// found before.
+ShortString ConfigSearchList() { return SearchListOf({platform::UserConfigDirectory()}); }
+
 }  // namespace
 
 void InitProgramPath(std::string_view invoked_as) {
@@ -72,6 +76,7 @@ ShortString SearchDirList(ShortString name, ShortString list) {
 FoundFile FindFile(const ShortString& name) {
   ShortString result = SearchDirList(name, FirstSearchList());
   if (result.empty()) result = SearchDirList(name, FallbackSearchList());
+  if (result.empty()) result = SearchDirList(name, ConfigSearchList());
   const std::optional<ShortString> path = result.empty() ? std::nullopt : FullPath(result);
   if (!path) return {false, name};
   return {true, *path};

@@ -24,7 +24,8 @@ struct FoundFile {
 };
 
 // Looks for `name` in the current directory, the program's directory and the
-// PATH, and only then in the fixed fallback directories.
+// PATH, only then in the fixed fallback directories, and last in the user's
+// configuration directory for the program.
 FoundFile FindFile(const ShortString& name);
 
 }  // namespace qelm

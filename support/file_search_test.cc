@@ -88,15 +88,17 @@ TEST_F(SearchDirListTest, ReturnsTheFullPathOfTheFirstMatch) {
 class FindFileTest : public SearchDirListTest {
  protected:
   // No program directory: these cases are about the current directory, PATH
-  // and the fallback directories.
+  // and the fallback directories. The user's configuration stays out of reach.
   FindFileTest()
       : path_("PATH", (dir_ / "a").string() + ":" + (dir_ / "b").string()),
         windir_("windir", std::nullopt),
-        nwdoscfg_("NWDOSCFG", std::nullopt) {}
+        nwdoscfg_("NWDOSCFG", std::nullopt),
+        config_("XDG_CONFIG_HOME", (dir_ / "config").string()) {}
 
   ScopedEnv path_;
   ScopedEnv windir_;
   ScopedEnv nwdoscfg_;
+  ScopedEnv config_;
 };
 
 TEST_F(FindFileTest, SearchesTheCurrentDirectoryThenPathInOrder) {

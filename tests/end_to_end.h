@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 inline const std::string kTitle =
     "----=[ Kestrune Vesperine - v1.00.01.beta ]=----------------------------------";
 inline const std::string kPrompt = "Default/private secret pass phrase file not found! Enter pass phrase:";
+inline const std::string kRepeatPrompt = "Repeat pass phrase:";
 inline const std::string kCorrection = "Please correct the problem and try again...";
 
 inline std::string Lines(const std::vector<std::string>& lines) {
@@ -50,6 +51,11 @@ inline const std::string kUsage = Lines({
     "or has to know the corrrect pass phrase!",
     "For absolute security use asymetric cryptosoftware like GNU-PGP.",
 });
+
+// What --version adds to the title: the project's version and its licence.
+inline const std::string kVersionLines =
+    Lines({"qelm " QELM_VERSION, "Copyright (c) 2026 the qelm authors",
+           "MIT License: free to use, change and pass on; there is NO WARRANTY."});
 
 inline std::string RandomBytes(std::size_t length, unsigned seed) {
   std::mt19937 generator(seed);
@@ -111,17 +117,24 @@ class EndToEndTest : public ::testing::Test {
     return Execute(options);
   }
 
+  // Private, as a careful user keeps it: others' access is warned about.
   void WriteKeyFile(const std::string& content, const fs::path& dir) const {
     WriteFile(dir / "qelm.key", content);
+    fs::permissions(dir / "qelm.key", fs::perms::owner_read | fs::perms::owner_write);
   }
 
-  // The transcript of a successful run with a typed pass phrase.
+  // The transcript of a successful run with a typed pass phrase, `repeated`
+  // when it was typed twice.
   static std::string TypedTranscript(std::size_t key_length, const std::string& input,
-                                     const std::string& direction, const std::string& output) {
-    return Lines({kTitle, "", kPrompt, "",
-                  "Initializing key, original key length = " + std::to_string(key_length),
+                                     const std::string& direction, const std::string& output,
+                                     bool repeated = false) {
+    std::vector<std::string> lines = {kTitle, "", kPrompt, ""};
+    if (repeated) lines.insert(lines.end(), {kRepeatPrompt, ""});
+    lines.insert(lines.end(),
+                 {"Initializing key, original key length = " + std::to_string(key_length),
                   "Trimmed by RC4, key length = 56", "Input File = " + input,
                   direction + "Output File = " + output});
+    return Lines(lines);
   }
 
   // The names in work/ but the ones given.
@@ -180,6 +193,11 @@ class FailingRunTest : public EndToEndTest {
   }
 
   FailingRunTest() { WriteKeyFile("failing", work_); }
+
+  // For runs as nobody, who then owns the private key file.
+  void GiveKeyFileToNobody() const {
+    ASSERT_EQ(chown((work_ / "qelm.key").c_str(), kNobody, kNobody), 0);
+  }
 };
 
 inline const std::string kKeyLines = "Initializing key, original key length = 7\n"

@@ -344,6 +344,7 @@ TEST_F(FailingRunTest, UnwritableCurrentDirectory) {
   if (const auto why = options.as_nobody ? WhyNobodyCannotRunIn(work_) : std::nullopt) {
     GTEST_SKIP() << *why;
   }
+  if (options.as_nobody) GiveKeyFileToNobody();
   WriteFile(work_ / "plain.txt", "plain");
   WriteFile(work_ / "plain.QELM", "old output");
   fs::permissions(work_, fs::perms(0555));
@@ -538,11 +539,14 @@ TEST_F(TerminalTest, PassPhraseTypedOnTheTerminalIsNotShown) {
   options.terminal_columns = 80;
   options.trigger = kPrompt + "\r\n";
   options.action = [&](pid_t, int terminal) { Type(terminal, phrase + "\r"); };
+  options.next_trigger = kRepeatPrompt + "\r\n";
+  options.next_action = options.action;
   const RunResult result = Execute(options);
-  EXPECT_TRUE(result.triggered);
+  EXPECT_TRUE(result.next_triggered);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.output.find("Zq7"), std::string::npos) << result.output;
-  EXPECT_NE(result.output.find(kPrompt + "\r\n\r\nInitializing key, original key length = 16"),
+  EXPECT_NE(result.output.find(kPrompt + "\r\n\r\n" + kRepeatPrompt +
+                               "\r\n\r\nInitializing key, original key length = 16"),
             std::string::npos);
 
   fs::remove(work_ / "t.txt");
@@ -567,6 +571,8 @@ TEST_F(TerminalTest, TypedPassPhraseKeepsAt254Characters) {
   options.terminal_columns = 80;
   options.trigger = kPrompt + "\r\n";
   options.action = [&](pid_t, int terminal) { Type(terminal, std::string(300, 'p') + "\r"); };
+  options.next_trigger = kRepeatPrompt + "\r\n";
+  options.next_action = options.action;
   EXPECT_NE(Execute(options).output.find("original key length = 254\r\n"), std::string::npos);
 }
 

@@ -102,6 +102,7 @@ TEST_F(FailureReasonTest, NoRightSaysWhy) {
   if (const auto why = options.as_nobody ? WhyNobodyCannotRunIn(work_) : std::nullopt) {
     GTEST_SKIP() << *why;
   }
+  if (options.as_nobody) GiveKeyFileToNobody();
   WriteFile(work_ / "secret.txt", "secret");
   fs::permissions(work_ / "secret.txt", fs::perms::none);
   WriteFile(work_ / "plain.txt", "plain");

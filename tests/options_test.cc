@@ -11,6 +11,22 @@
 namespace qelm::testing {
 namespace {
 
+std::string HelpLines(const std::string& key_file) {
+  return Lines({
+      "",
+      "Key file: " + key_file,
+      "Looked for in the current directory, the program's directory, each directory",
+      "of PATH, then /DOS, /WINDOWS, /NWDOS, the directories named by windir and",
+      "NWDOSCFG, /NWCLIENT, /OPENDOS, and last in $XDG_CONFIG_HOME/qelm (by default",
+      "~/.config/qelm). Without a key file a pass phrase is asked for, twice when",
+      "encrypting at a terminal.",
+      "Environment: PATH, windir, NWDOSCFG, XDG_CONFIG_HOME, HOME (the key file),",
+      "QELM_THREADS (threads to use), QELM_KERNELS (portable: no processor-specific",
+      "cipher code).",
+      "Exit codes: man qelm",
+  });
+}
+
 TEST_F(EndToEndTest, HelpAndVersionAnswerWithoutTouchingFiles) {
   struct Case {
     std::vector<std::string> arguments;
@@ -19,8 +35,8 @@ TEST_F(EndToEndTest, HelpAndVersionAnswerWithoutTouchingFiles) {
   };
   WriteKeyFile("a key", work_);
   for (const Case& c : {
-           Case{{"--help"}, Lines({kTitle, ""}) + kUsage, 0},
-           Case{{"--version"}, Lines({kTitle}), 0},
+           Case{{"--help"}, Lines({kTitle, ""}) + kUsage + HelpLines("qelm.key"), 0},
+           Case{{"--version"}, Lines({kTitle}) + kVersionLines, 0},
            Case{{"--help", "--version"}, Lines({kTitle, ""}) + kUsage, 1},
            Case{{"--version", "x"}, Lines({kTitle, ""}) + kUsage, 1},
        }) {
@@ -31,6 +47,15 @@ TEST_F(EndToEndTest, HelpAndVersionAnswerWithoutTouchingFiles) {
     EXPECT_EQ(result.exit_code, c.exit_code);
     EXPECT_EQ(OtherFiles({"qelm.key"}), std::vector<std::string>{});
   }
+}
+
+// The key file's name follows the program's.
+TEST_F(EndToEndTest, HelpNamesTheKeyFileAfterTheProgram) {
+  RunOptions options = Options({"--help"});
+  options.program = InstallProgram(bin_, "my.tool");
+  const RunResult result = Execute(options);
+  EXPECT_EQ(result.output, Lines({kTitle, ""}) + kUsage + HelpLines("my.tool.key"));
+  EXPECT_EQ(result.exit_code, 0);
 }
 
 TEST_F(EndToEndTest, OtherSpellingsNameFiles) {

@@ -65,7 +65,7 @@ class PackageTest : public EndToEndTest {
     ASSERT_TRUE(fs::exists(installed)) << installed;
     program_ = installed;
     const RunResult version = Execute(Options({"--version"}));
-    EXPECT_EQ(version.output, Lines({kTitle}));
+    EXPECT_EQ(version.output, Lines({kTitle}) + kVersionLines);
     EXPECT_EQ(version.exit_code, 0);
 
     const std::string content = RandomBytes(50000, 11);

@@ -2,6 +2,7 @@
 // keys, or piped in, and the key file named after the program.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -45,6 +46,12 @@ void TypeAndPause(int terminal, const std::string& text) {
   close(program_side);
   EXPECT_EQ(waiting, 0);
   usleep(300000);
+}
+
+// Terminal output with its line ends as the program wrote them.
+std::string WithoutCarriageReturns(std::string text) {
+  std::erase(text, '\r');
+  return text;
 }
 
 std::string Quoted(const fs::path& path) {
@@ -122,7 +129,11 @@ TEST_F(TypedPassPhraseTest, EditingKeys) {
       for (std::size_t i = 0; i + 1 < c.bursts.size(); ++i) TypeAndPause(terminal, c.bursts[i]);
       Type(terminal, c.bursts.back());
     };
+    // The same keys make the same pass phrase the second time.
+    options.next_trigger = kRepeatPrompt + "\r\n";
+    options.next_action = options.action;
     const RunResult result = Execute(options);
+    EXPECT_TRUE(result.next_triggered);
     EXPECT_EQ(result.exit_code, 0) << result.output;
     EXPECT_NE(result.output.find(KeyLength(c.pass_phrase.size()) + "\r\n"), std::string::npos)
         << result.output;
@@ -142,7 +153,7 @@ TEST_F(TypedPassPhraseTest, PromptReachesTheTerminalWhenOutputGoesElsewhere) {
       {"output to the terminal by another name", "> /dev/tty", true},
       {"input opened for reading only", "< /proc/self/fd/0 > out.log", false},
   };
-  const std::string transcript = TypedTranscript(6, "t.txt", "Scrambling: ", "t.QELM");
+  const std::string transcript = TypedTranscript(6, "t.txt", "Scrambling: ", "t.QELM", true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFile(work_ / "t.txt", "t");
@@ -150,19 +161,102 @@ TEST_F(TypedPassPhraseTest, PromptReachesTheTerminalWhenOutputGoesElsewhere) {
     options.terminal_columns = 80;
     options.trigger = kPrompt + "\r\n";
     options.action = [&](pid_t, int terminal) { Type(terminal, "typed!\r"); };
+    options.next_trigger = kRepeatPrompt + "\r\n";
+    options.next_action = options.action;
     RunResult result = Execute(options);
     EXPECT_EQ(result.exit_code, 0);
-    std::string shown = result.output;
-    for (std::size_t at; (at = shown.find("\r\n")) != std::string::npos;) shown.erase(at, 1);
+    const std::string shown = WithoutCarriageReturns(result.output);
     if (c.transcript_on_terminal) {
       EXPECT_EQ(shown, transcript);
     } else {
-      EXPECT_EQ(shown, kPrompt + "\n\n");
+      EXPECT_EQ(shown, kPrompt + "\n\n" + kRepeatPrompt + "\n\n");
       EXPECT_EQ(ReadFile(work_ / "out.log"), transcript);
     }
     ExpectDecryptsWith("typed!", "t");
     fs::remove(work_ / "out.log");
   }
+}
+
+// Encrypting asks for a typed pass phrase twice; equal entries, however they
+// were edited, go on as one would, and different ones leave nothing behind.
+TEST_F(TypedPassPhraseTest, EncryptingAsksTwice) {
+  struct Case {
+    const char* what;
+    std::string first;
+    std::string second;
+    // Nothing when the entries differ.
+    std::optional<std::string> pass_phrase;
+  };
+  const std::vector<Case> cases = {
+      {"the same keys", "secret\r", "secret\r", "secret"},
+      {"editing keys in the first", "secrex\x7ft\r", "secret\r", "secret"},
+      {"editing keys in the second", "secret\r", "xx\x15secrez\x08t\r", "secret"},
+      {"moving within the second", "secret\r", "secreX\x1b[DtY\x1b[H\x1b[F\x7f\r", "secret"},
+      {"one letter's case", "secret\r", "secreT\r", std::nullopt},
+      {"a shorter second", "secret\r", "secre\r", std::nullopt},
+      {"an empty second", "secret\r", "\r", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string content = RandomBytes(1000, 4);
+    WriteFile(work_ / "t.txt", content);
+    RunOptions options = Options({"t.txt"});
+    options.terminal_columns = 80;
+    options.trigger = kPrompt + "\r\n";
+    options.action = [&](pid_t, int terminal) { Type(terminal, c.first); };
+    options.next_trigger = kRepeatPrompt + "\r\n";
+    options.next_action = [&](pid_t, int terminal) { Type(terminal, c.second); };
+    const RunResult result = Execute(options);
+    const std::string shown = WithoutCarriageReturns(result.output);
+    if (c.pass_phrase) {
+      EXPECT_EQ(shown, TypedTranscript(c.pass_phrase->size(), "t.txt", "Scrambling: ", "t.QELM",
+                                       true));
+      EXPECT_EQ(result.exit_code, 0);
+      ExpectDecryptsWith(*c.pass_phrase, content);
+    } else {
+      EXPECT_EQ(shown, Lines({kTitle, "", kPrompt, "", kRepeatPrompt, "",
+                              "The pass phrases differ: nothing done."}));
+      EXPECT_EQ(result.exit_code, 1);
+      EXPECT_EQ(OtherFiles({"t.txt"}), std::vector<std::string>{});
+    }
+  }
+}
+
+// Decrypting asks once: a wrong pass phrase there loses nothing.
+TEST_F(TypedPassPhraseTest, DecryptingAsksOnce) {
+  WriteFile(work_ / "t.txt", "plain");
+  ASSERT_EQ(Qelm("t.txt", "secret").exit_code, 0);
+  fs::remove(work_ / "t.txt");
+  RunOptions options = Options({"t.QELM"});
+  options.terminal_columns = 80;
+  options.trigger = kPrompt + "\r\n";
+  options.action = [&](pid_t, int terminal) { Type(terminal, "secret\r"); };
+  const RunResult result = Execute(options);
+  const std::string shown = WithoutCarriageReturns(result.output);
+  EXPECT_EQ(shown, TypedTranscript(6, "t.QELM", "Decrypt: ", "t.txt"));
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(ReadFile(work_ / "t.txt"), "plain");
+}
+
+// Ctrl+C at the second question ends the run by the interrupt, with the
+// terminal restored and no file written.
+TEST_F(TypedPassPhraseTest, InterruptAtTheRepeat) {
+  WriteFile(work_ / "t.txt", "plain");
+  WriteFile(work_ / "t.QELM", "old output");
+  RunOptions options = Options({"t.txt"});
+  options.terminal_columns = 80;
+  options.trigger = kPrompt + "\r\n";
+  options.action = [&](pid_t, int terminal) { Type(terminal, "secret\r"); };
+  options.next_trigger = kRepeatPrompt + "\r\n";
+  options.next_action = [&](pid_t, int terminal) { Type(terminal, "sec\x03"); };
+  termios settings = {};
+  options.after_exit = [&](int terminal) { ASSERT_EQ(tcgetattr(terminal, &settings), 0); };
+  const RunResult result = Execute(options);
+  EXPECT_TRUE(result.next_triggered);
+  EXPECT_EQ(result.signal, SIGINT);
+  EXPECT_EQ(settings.c_lflag & (ECHO | ICANON | ISIG), tcflag_t{ECHO | ICANON | ISIG});
+  EXPECT_EQ(ReadFile(work_ / "t.QELM"), "old output");
+  EXPECT_EQ(OtherFiles({"t.txt", "t.QELM"}), std::vector<std::string>{});
 }
 
 TEST_F(PassPhraseTest, PipedPassPhraseEndsAtLineEndEndOfInputOr64KiB) {

@@ -20,7 +20,6 @@
 namespace qelm::testing {
 namespace {
 
-constexpr uid_t kNobody = 65534;
 constexpr auto kTimeout = std::chrono::seconds(120);
 
 void Check(bool ok, const char* what) {
@@ -169,6 +168,8 @@ RunResult Execute(const RunOptions& options) {
   bool output_open = true;
   bool errors_open = terminal < 0;
   const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+  // Where the output after the trigger begins.
+  std::size_t next_from = 0;
   while (output_open || errors_open) {
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
@@ -180,10 +181,18 @@ RunResult Execute(const RunOptions& options) {
     // A terminal whose last user has gone reports an error instead of the end.
     if (fds[0].revents != 0) output_open = Drain(output_fd, result.output);
     if (fds[1].revents != 0) errors_open = Drain(error_pipe[0], result.errors);
-    if (!result.triggered && !options.trigger.empty() &&
-        result.output.find(options.trigger) != std::string::npos) {
+    const std::size_t trigger_at =
+        result.triggered || options.trigger.empty() ? std::string::npos
+                                                    : result.output.find(options.trigger);
+    if (trigger_at != std::string::npos) {
       result.triggered = true;
+      next_from = trigger_at + options.trigger.size();
       options.action(pid, terminal);
+    }
+    if (result.triggered && !result.next_triggered && !options.next_trigger.empty() &&
+        result.output.find(options.next_trigger, next_from) != std::string::npos) {
+      result.next_triggered = true;
+      options.next_action(pid, terminal);
     }
   }
   int status = 0;

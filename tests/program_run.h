@@ -20,6 +20,9 @@ std::filesystem::path BuiltProgram();
 std::filesystem::path InstallProgram(const std::filesystem::path& directory,
                                      const std::string& name = "qelm");
 
+// The unprivileged user runs `as_nobody` are made as.
+inline constexpr uid_t kNobody = 65534;
+
 struct RunOptions {
   std::filesystem::path program = BuiltProgram();
   std::vector<std::string> arguments;
@@ -37,6 +40,10 @@ struct RunOptions {
   // and the terminal's master side (-1 without a terminal).
   std::string trigger;
   std::function<void(pid_t pid, int terminal)> action;
+  // Once the output after `trigger` holds `next_trigger`, `next_action` runs
+  // in the same way: the answer to a second question.
+  std::string next_trigger;
+  std::function<void(pid_t pid, int terminal)> next_action;
   // Runs once the program has ended, with the terminal's master side.
   std::function<void(int terminal)> after_exit;
   // Runs as the unprivileged user nobody (only a root test can).
@@ -59,6 +66,7 @@ struct RunResult {
   int exit_code = -1;  // -1 when a signal ended the program
   int signal = 0;
   bool triggered = false;
+  bool next_triggered = false;
 };
 
 RunResult Execute(const RunOptions& options);

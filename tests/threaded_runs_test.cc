@@ -193,6 +193,7 @@ TEST_F(ThreadedRunsTest, RunsWhereNoThreadCanStart) {
     options.arguments = {"-c", "ulimit -p 1 && exec \"$0\" \"$@\"", program_.string(), input};
     // Root is not held to the limit.
     options.as_nobody = geteuid() == 0;
+    if (options.as_nobody) GiveKeyFileToNobody();
     // The leak checker of a sanitized build needs a thread of its own.
     options.environment["ASAN_OPTIONS"] = "detect_leaks=0";
     const RunResult result = Execute(options);

@@ -12,12 +12,14 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -188,11 +190,18 @@ class WindowsProgramTest : public FailingRunTest {
     return OnTerminal(WineOptions(arguments));
   }
 
-  // A run that waits at the prompt for `action` to type.
-  RunResult AtThePrompt(const std::string& input, std::function<void(pid_t, int)> action) const {
+  // A run that waits at the prompt for `action` to type, and at the second
+  // question, if any, for `repeat`. Wine may send a blank as a cursor move,
+  // so the trigger has none.
+  RunResult AtThePrompt(const std::string& input, std::function<void(pid_t, int)> action,
+                        std::function<void(pid_t, int)> repeat = nullptr) const {
     RunOptions options = WineOptions({exe_.string(), input});
     options.trigger = "phrase:";
     options.action = std::move(action);
+    if (repeat) {
+      options.next_trigger = "phrase:";
+      options.next_action = std::move(repeat);
+    }
     return OnTerminal(options);
   }
 
@@ -297,8 +306,9 @@ TEST_F(WindowsProgramTest, KeyFileBesideTheProgram) {
   EXPECT_EQ(ReadFile(work_ / "a.txt"), "text");
 }
 
-// Each key sequence is typed at the prompt; the Linux program then decrypts
-// the file with the pass phrase the sequence should have made.
+// Each key sequence is typed at the prompt and again at the second question;
+// the Linux program then decrypts the file with the pass phrase the sequence
+// should have made.
 TEST_F(WindowsProgramTest, TypedPassPhraseWithEditingKeys) {
   fs::remove(work_ / "qelm.key");
   struct Case {
@@ -328,9 +338,9 @@ TEST_F(WindowsProgramTest, TypedPassPhraseWithEditingKeys) {
       }
       Type(terminal, kEnter);
     };
-    const RunResult result = AtThePrompt("typed.txt", type_keys);
+    const RunResult result = AtThePrompt("typed.txt", type_keys, type_keys);
     EXPECT_EQ(result.output,
-              WindowsLines({kTitle, "", kPrompt, "",
+              WindowsLines({kTitle, "", kPrompt, "", kRepeatPrompt, "",
                             "Initializing key, original key length = " +
                                 std::to_string(c.pass_phrase.size()),
                             "Trimmed by RC4, key length = 56", "Input File = typed.txt",
@@ -356,6 +366,32 @@ TEST_F(WindowsProgramTest, CtrlCAtThePromptEndsTheRun) {
   EXPECT_EQ(result.exit_code, 0x3A);
   EXPECT_EQ(ReadFile(work_ / "a.QELM"), "old output");
   EXPECT_EQ(OtherFiles({"a.txt", "a.QELM"}), std::vector<std::string>{});
+}
+
+// Two different entries encrypt nothing; Ctrl+C at the second question ends
+// the run as at the first.
+TEST_F(WindowsProgramTest, DifferentOrInterruptedRepeatWritesNothing) {
+  fs::remove(work_ / "qelm.key");
+  struct Case {
+    const char* what;
+    std::string repeat;
+    std::string last_line;
+    int exit_code;
+  };
+  for (const Case& c : {Case{"different", "secreT" + kEnter,
+                             "\r\nThe pass phrases differ: nothing done.\r\n", 1},
+                        Case{"Ctrl+C", "sec\x03", "", 0x3A}}) {
+    SCOPED_TRACE(c.what);
+    WriteFile(work_ / "a.txt", "text");
+    WriteFile(work_ / "a.QELM", "old output");
+    const RunResult result = AtThePrompt(
+        "a.txt", [](pid_t, int terminal) { Type(terminal, "secret" + kEnter); },
+        [&](pid_t, int terminal) { Type(terminal, c.repeat); });
+    EXPECT_EQ(result.output, WindowsLines({kTitle, "", kPrompt, "", kRepeatPrompt}) + c.last_line);
+    EXPECT_EQ(result.exit_code, c.exit_code);
+    EXPECT_EQ(ReadFile(work_ / "a.QELM"), "old output");
+    EXPECT_EQ(OtherFiles({"a.txt", "a.QELM"}), std::vector<std::string>{});
+  }
 }
 
 // A pass phrase piped in is its first line, also when a console is there.
@@ -613,6 +649,95 @@ TEST_F(WindowsProgramTest, RunsEndedMidwayLeaveNothingBehind) {
     EXPECT_EQ(ReadFile(work_ / c.target), "old output");
     EXPECT_EQ(OtherFiles({"enc.bin", "enc.QELM", "dec.bin", "dec.QELM", "qelm.key"}),
               std::vector<std::string>{});
+    }
+  }
+}
+
+// The strings of a version resource are UTF-16: a key, its end, padding to
+// a 4-byte boundary, then the value and its end.
+std::string VersionString(const std::string& program, const std::string& key) {
+  std::string wide;
+  for (const char c : key) wide += {c, '\0'};
+  wide.append(2, '\0');
+  std::size_t at = program.find(wide);
+  if (at == std::string::npos) return "(no " + key + ")";
+  at += wide.size();
+  while (at + 1 < program.size() && program[at] == '\0' && program[at + 1] == '\0') at += 2;
+  std::string value;
+  for (; at + 1 < program.size() && (program[at] != '\0' || program[at + 1] != '\0'); at += 2) {
+    value += program[at];
+  }
+  return value;
+}
+
+std::uint32_t Word32(const std::string& bytes, std::size_t at) {
+  std::uint32_t word = 0;
+  for (int i = 3; i >= 0; --i) word = word << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return word;
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string converted;
+  for (const char c : text) {
+    if (c == '\n') converted += '\r';
+    converted += c;
+  }
+  return converted;
+}
+
+// What Windows users download: the zip that `make package-windows` writes,
+// unpacked, holds the program with its version resource and the texts with
+// CR LF line ends.
+TEST(WindowsPackageTest, ZipHoldsTheProgramAndItsTexts) {
+  const fs::path build = kWindowsProgram.parent_path();
+  const fs::path source = QELM_SOURCE_DIR;
+  RunOptions options;
+  options.program = QELM_CMAKE;
+  options.arguments = {"--build", build.string(), "--target", "package_windows"};
+  options.directory = build;
+  options.environment = {{"PATH", "/usr/bin:/bin"}};
+  const RunResult made = Execute(options);
+  ASSERT_EQ(made.exit_code, 0) << made.output << made.errors;
+
+  TempDir unpacked;
+  options.arguments = {"-E", "tar", "xf", (build / ("qelm-" QELM_VERSION "-win64.zip")).string()};
+  options.directory = unpacked.path();
+  const RunResult unzipped = Execute(options);
+  ASSERT_EQ(unzipped.exit_code, 0) << unzipped.output << unzipped.errors;
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(unpacked.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"LICENSE.txt", "README.txt", "qelm.exe"}));
+  EXPECT_EQ(ReadFile(unpacked / "README.txt"), WithCrLf(ReadFile(source / "README.md")));
+  const std::string licence = ReadFile(source / "LICENSE");
+  EXPECT_EQ(ReadFile(unpacked / "LICENSE.txt"), WithCrLf(licence));
+
+  const std::string program = ReadFile(unpacked / "qelm.exe");
+  EXPECT_TRUE(program.starts_with("MZ"));
+  unsigned major = 0, minor = 0, patch = 0;
+  ASSERT_EQ(std::sscanf(QELM_VERSION, "%u.%u.%u", &major, &minor, &patch), 3);
+  // The fixed part: its signature, then the file and the product version.
+  const std::size_t fixed = program.find("\xBD\x04\xEF\xFE");
+  ASSERT_NE(fixed, std::string::npos);
+  for (const std::size_t version_at : {fixed + 8, fixed + 16}) {
+    EXPECT_EQ(Word32(program, version_at), major << 16 | minor);
+    EXPECT_EQ(Word32(program, version_at + 4), patch << 16);
+  }
+  const std::size_t copyright_at = licence.find("Copyright");
+  ASSERT_NE(copyright_at, std::string::npos);
+  const std::string copyright =
+      licence.substr(copyright_at, licence.find('\n', copyright_at) - copyright_at);
+  for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+           {"FileVersion", QELM_VERSION},
+           {"ProductVersion", QELM_VERSION},
+           {"ProductName", "qelm"},
+           {"OriginalFilename", "qelm.exe"},
+           {"LegalCopyright", copyright},
+           {"FileDescription", "encrypt or decrypt one file with a key file or a pass phrase"},
+       }) {
+    EXPECT_EQ(VersionString(program, key), value) << key;
   }
 }
 

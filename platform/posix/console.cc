@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -215,12 +216,24 @@ void StandardOutputWrite(std::string_view text) {
   WriteAll(STDOUT_FILENO, text.data(), text.size());
 }
 
-void ReportFailureReason(std::string_view name, std::string_view reason) {
+namespace {
+
+// One line on standard error, after the program's name.
+void WriteDiagnostic(std::initializer_list<std::string_view> parts) {
   std::string line = "qelm: ";
-  // An empty name would leave the line looking cut.
-  line.append(name.empty() ? "''" : name).append(": ").append(reason).append("\n");
+  for (const std::string_view part : parts) line.append(part);
+  line.append("\n");
   WriteAll(STDERR_FILENO, line.data(), line.size());
 }
+
+}  // namespace
+
+void ReportFailureReason(std::string_view name, std::string_view reason) {
+  // An empty name would leave the line looking cut.
+  WriteDiagnostic({name.empty() ? "''" : name, ": ", reason});
+}
+
+void ReportWarning(std::string_view text) { WriteDiagnostic({"warning: ", text}); }
 
 ShortString ReadSecretLine(std::string_view prompt, std::size_t max_length) {
   ConsoleWrite(prompt);
@@ -240,6 +253,11 @@ ShortString ReadSecretLine(std::string_view prompt, std::size_t max_length) {
   }
   ConsoleEndLine();
   return line;
+}
+
+bool SecretLineIsTyped() {
+  termios settings = {};
+  return tcgetattr(STDIN_FILENO, &settings) == 0;
 }
 
 }  // namespace qelm::platform

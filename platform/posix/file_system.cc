@@ -59,4 +59,28 @@ std::string SearchList(std::string_view path_variable) {
 
 bool IsRefusedInName(char c) { return c == '/' || c == '\\'; }
 
+// $XDG_CONFIG_HOME/qelm, or ~/.config/qelm where that is unset; a relative
+// value counts as unset, as the XDG rules say.
+std::string UserConfigDirectory() {
+  std::string base;
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  if (config != nullptr && config[0] == '/') {
+    base = config;
+  } else if (home != nullptr && home[0] == '/') {
+    base = std::string(home) + "/.config";
+  } else {
+    return {};
+  }
+  while (base.size() > 1 && base.ends_with('/')) base.pop_back();
+  if (base != "/") base += '/';
+  return posix::RoutinePath(base + "qelm");
+}
+
+bool OthersMayAccess(const ShortString& path) {
+  struct stat status;
+  return stat(posix::CName(NativePath(path)).get(), &status) == 0 &&
+         (status.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)) != 0;
+}
+
 }  // namespace qelm::platform

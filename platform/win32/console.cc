@@ -115,8 +115,10 @@ int ConsoleWidth() { return console_width; }
 // The console channel is always a console window, whatever standard output is.
 bool ConsoleIsTerminal() { return true; }
 
-// Windows programs do not say why on standard error; the exit code tells.
+// Windows programs do not talk on standard error: the exit code tells why a
+// file failed, and nothing warns there.
 void ReportFailureReason(std::string_view /*name*/, std::string_view /*reason*/) {}
+void ReportWarning(std::string_view /*text*/) {}
 
 int CursorColumn() {
   ConsoleFlush();
@@ -146,5 +148,7 @@ ShortString ReadSecretLine(std::string_view prompt, std::size_t max_length) {
   ConsoleEndLine();
   return line;
 }
+
+bool SecretLineIsTyped() { return IsConsole(GetStdHandle(STD_INPUT_HANDLE)); }
 
 }  // namespace qelm::platform

@@ -46,4 +46,10 @@ bool IsRefusedInName(char c) {
          c == '>' || c == '|';
 }
 
+// The key file search keeps to the places every Windows version of the
+// program has used, and access lists are not judged.
+std::string UserConfigDirectory() { return {}; }
+
+bool OthersMayAccess(const ShortString& /*path*/) { return false; }
+
 }  // namespace qelm::platform
