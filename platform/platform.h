@@ -169,6 +169,7 @@ class OutputFile final {
 
   // The file takes the permissions of `source`, never wider than a new file's,
   // so that decrypting a private file gives a private file.
+  // A name that leads to `source` itself is refused with kAccessDenied.
   IoError Create(const ShortString& name, const InputFile& source);
   // Writes all `count` bytes at `offset` or fails. Calls for parts that do not
   // overlap may run on several threads at once.
