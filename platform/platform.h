@@ -114,9 +114,10 @@ std::string CurrentDirectory();
 // The current directory of a drive, or its root when the drive cannot be reached.
 std::string DriveCurrentDirectory(char drive_letter);
 // Whether a file or directory of that name exists, whatever its attributes.
-bool Exists(const ShortString& path);
-// The path as the user and the file system know it.
-ShortString NativePath(const ShortString& path);
+bool Exists(std::string_view path);
+// The path as the user and the file system know it; its length is the one the
+// 255-character limit applies to.
+std::string NativePath(std::string_view path);
 // A search list from the platform's PATH value, directories separated by ";".
 std::string SearchList(std::string_view path_variable);
 // Whether a character cannot stand in a file name because it names a directory
