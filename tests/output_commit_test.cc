@@ -84,20 +84,6 @@ std::optional<std::string> WhyNoUnnamedFile(const fs::path& dir) {
   return std::nullopt;
 }
 
-// The size of the file that process `pid` holds open in `dir`, other than
-// `input`; nothing while there is none, or once the process has gone.
-std::optional<std::uintmax_t> OutputSizeIn(pid_t pid, const fs::path& dir, const fs::path& input) {
-  std::error_code error;
-  const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
-  for (const fs::directory_entry& entry : fs::directory_iterator(fds, error)) {
-    const fs::path target = fs::read_symlink(entry.path(), error);
-    if (error || target == input || target.parent_path() != dir) continue;
-    struct stat status;
-    if (stat(entry.path().c_str(), &status) == 0) return status.st_size;
-  }
-  return std::nullopt;
-}
-
 // SIGKILL, which no clean-up sees, from the moment the output is created
 // until all of it is written: the directory holds what it held before.
 TEST_F(FailingRunTest, KilledRunLeavesNothingBehind) {
