@@ -18,6 +18,7 @@ struct PathParts {
   ShortString extension;  // from the last dot of the file name, dot included
 };
 
+// Of a path of any length; only the directory is cut at 255 characters.
 PathParts SplitPath(std::string_view path);
 ShortString NamePart(const ShortString& path);
 ShortString ExtPart(const ShortString& path);

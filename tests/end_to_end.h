@@ -85,7 +85,8 @@ inline void Type(int terminal, const std::string& text) {
 
 // The size of the file that process `pid` holds open in `dir`, other than
 // `input`; nothing while there is none, or once the process has gone.
-inline std::optional<std::uintmax_t> OutputSizeIn(pid_t pid, const fs::path& dir, const fs::path& input) {
+inline std::optional<std::uintmax_t> OutputSizeIn(pid_t pid, const fs::path& dir,
+                                                  const fs::path& input) {
   std::error_code error;
   const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
   for (const fs::directory_entry& entry : fs::directory_iterator(fds, error)) {

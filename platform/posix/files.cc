@@ -101,6 +101,7 @@ bool NamesFile(const char* name, int fd) {
 std::string FdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 constexpr char kTemporaryPattern[] = ".qelm-XXXXXX";
+constexpr std::size_t kRandomLetters = 6;
 
 // The temporary file's name pattern beside `target`, so that the rename stays
 // within one file system; false when it does not fit.
@@ -125,12 +126,15 @@ int OpenUnnamed(const std::string& directory) {
   return fd;
 }
 
-void FillRandomSuffix(char* x_run, std::size_t count) {
+// Puts random letters and digits in place of the pattern's X, as mkstemp does.
+void FillRandomLetters(char* letters) {
   constexpr std::string_view kLetters =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned char bytes[8];
-  RandomBytes(bytes, count);
-  for (std::size_t i = 0; i < count; ++i) x_run[i] = kLetters[bytes[i] % kLetters.size()];
+  unsigned char bytes[kRandomLetters];
+  RandomBytes(bytes, sizeof bytes);
+  for (std::size_t i = 0; i < kRandomLetters; ++i) {
+    letters[i] = kLetters[bytes[i] % kLetters.size()];
+  }
 }
 
 // Gives the unnamed file open as `fd` a temporary name beside `target`, to be
@@ -138,11 +142,10 @@ void FillRandomSuffix(char* x_run, std::size_t count) {
 // registered for removal on interrupt as it appears.
 IoError LinkUnnamed(int fd, const char* target, char (&temporary_name)[ShortString::Capacity + 1]) {
   TemporaryPattern(target, temporary_name);
-  const std::size_t x_count = std::strlen(kTemporaryPattern) - std::strlen(".qelm-");
-  char* x_run = temporary_name + std::strlen(temporary_name) - x_count;
+  char* const letters = temporary_name + std::strlen(temporary_name) - kRandomLetters;
   const std::string source = FdPath(fd);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    FillRandomSuffix(x_run, x_count);
+    FillRandomLetters(letters);
     posix::InterruptsHeld held;
     if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, temporary_name, AT_SYMLINK_FOLLOW) == 0) {
       posix::RemoveOnInterrupt(temporary_name);
