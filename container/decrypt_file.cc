@@ -148,7 +148,7 @@ void DecryptFile(const ShortString& input_name, ShortString& output_name) {
   platform::InputFile input;
   CheckFullPathFits(input_name);
   CheckOpenResult(input.Open(input_name), input_name);
-  const ShortString name = SplitPath(ExpandPath(input_name)).name;
+  const ShortString name = SplitPath(*FullPath(input_name)).name;
 
   const TrailerBytes trailer_bytes = ReadTrailer(input);
   const Trailer trailer = Decode(trailer_bytes);

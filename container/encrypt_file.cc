@@ -163,7 +163,7 @@ void EncryptFile(const ShortString& input_name, ShortString& output_name) {
   const auto length = static_cast<std::int32_t>(input.Size());
   const BodyLayout layout = LayoutFor(length);
 
-  const PathParts parts = SplitPath(ExpandPath(input_name));
+  const PathParts parts = SplitPath(*FullPath(input_name));
   if (output_name.empty()) output_name = parts.name + EncryptedExtension;
   platform::OutputFile output;
   CheckFullPathFits(output_name);

@@ -32,7 +32,7 @@ ShortString ReadKeyFile() {
   if (ProgramPath().empty()) return {};
   const FoundFile key_file = FindFile(KeyFileName());
   if (!key_file.found) return {};
-  const ShortString path = platform::NativePath(key_file.path);
+  const std::string path = platform::NativePath(key_file.path);
   platform::ConsoleWrite("Using secret key from file = ");
   platform::ConsoleWrite(path);
   platform::ConsoleEndLine();

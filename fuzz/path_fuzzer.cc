@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,11 +65,14 @@ void CheckExpand(const ShortString& path) {
   // "." and ".." steps are dropped, and one of those can hold it: "\..\...\.."
   // expands to "C:\...\..", whose only "\.." after the root is final, so that
   // it expands further to "C:\". Only such full paths are not fixed points.
-  // A full path longer than 255 characters comes back cut, and the program
-  // refuses such a name; only those that fit are checked.
+  // A full path longer than 255 characters comes back cut; only those that
+  // fit are checked. FullPath gives it whole where the system's form fits.
+  const std::optional<std::string> whole = qelm::FullPath(path);
+  Check(!whole || std::string_view(*whole).substr(0, ShortString::Capacity) == full.view(),
+        "the full path is the expanded path uncut", path);
   const std::string_view rest = full.view().substr(RootLength(full));
   const bool lone_final_up = rest.ends_with("\\..") && rest.find("\\..") == rest.size() - 3;
-  const bool fits = qelm::FullPath(path).has_value();
+  const bool fits = whole && whole->size() <= ShortString::Capacity;
   Check(!fits || lone_final_up || qelm::ExpandPath(full) == full, "a full path expands to itself",
         path);
 

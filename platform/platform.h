@@ -121,9 +121,10 @@ std::string CurrentDirectory();
 // The current directory of a drive, or its root when the drive cannot be reached.
 std::string DriveCurrentDirectory(char drive_letter);
 // Whether a file or directory of that name exists, whatever its attributes.
-bool Exists(const ShortString& path);
-// The path as the user and the file system know it.
-ShortString NativePath(const ShortString& path);
+bool Exists(std::string_view path);
+// The path as the user and the file system know it; its length is the one the
+// 255-character limit applies to.
+std::string NativePath(std::string_view path);
 // A search list from the platform's PATH value, directories separated by ";".
 std::string SearchList(std::string_view path_variable);
 // The user's own directory for the program's files, as a full path; empty
@@ -182,9 +183,9 @@ class OutputFile final {
 
   // The file takes the permissions of `source`, never wider than a new file's,
   // so that decrypting a private file gives a private file. A target that is
-  // `source` itself is refused with kAccessDenied before anything is made;
-  // where the platform can tell, so is one the final rename could not
-  // replace, with the system's error.
+  // `source` itself, by whatever name, is refused with kAccessDenied before
+  // anything is made; where the platform can tell, so is one the final rename
+  // could not replace, with the system's error.
   IoError Create(const ShortString& name, const InputFile& source);
   // Writes all `count` bytes at `offset` or fails. Calls for parts that do not
   // overlap may run on several threads at once.

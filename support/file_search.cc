@@ -42,15 +42,16 @@ ShortString ConfigSearchList() { return SearchListOf({platform::UserConfigDirect
 
 void InitProgramPath(std::string_view invoked_as) {
   const std::string path = platform::ProgramFilePath(invoked_as);
-  if (!path.empty()) program_path = FullPath(path).value_or(ShortString());
+  const std::optional<std::string> full = path.empty() ? std::nullopt : FullPath(path);
+  if (full && full->size() <= ShortString::Capacity) program_path = *full;
 }
 
 const ShortString& ProgramPath() { return program_path; }
 
-ShortString SearchDirList(ShortString name, ShortString list) {
+std::string SearchDirList(ShortString name, ShortString list) {
   // A name is found only where its full path fits: a cut one would name
   // another file.
-  if (platform::Exists(name) && FullPath(name)) return name;
+  if (platform::Exists(name) && FullPath(name)) return std::string(name.view());
   name.Replace('/', '\\');
   list.Replace('/', '\\');
   const PathParts parts = SplitPath(name);
@@ -67,18 +68,18 @@ ShortString SearchDirList(ShortString name, ShortString list) {
     candidate += parts.directory.view();
     candidate += parts.name.view();
     candidate += parts.extension.view();
-    const std::optional<ShortString> full = FullPath(candidate);
+    const std::optional<std::string> full = FullPath(candidate);
     if (full && platform::Exists(*full)) return *full;
   } while (at < list.size());
   return {};
 }
 
 FoundFile FindFile(const ShortString& name) {
-  ShortString result = SearchDirList(name, FirstSearchList());
+  std::string result = SearchDirList(name, FirstSearchList());
   if (result.empty()) result = SearchDirList(name, FallbackSearchList());
   if (result.empty()) result = SearchDirList(name, ConfigSearchList());
-  const std::optional<ShortString> path = result.empty() ? std::nullopt : FullPath(result);
-  if (!path) return {false, name};
+  const std::optional<std::string> path = result.empty() ? std::nullopt : FullPath(result);
+  if (!path) return {false, std::string(name.view())};
   return {true, *path};
 }
 

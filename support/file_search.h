@@ -1,6 +1,7 @@
 #ifndef QELM_SUPPORT_FILE_SEARCH_H_
 #define QELM_SUPPORT_FILE_SEARCH_H_
 
+#include <string>
 #include <string_view>
 
 #include "support/short_string.h"
@@ -9,18 +10,18 @@ namespace qelm {
 
 // Records the running program file's full path; called once at start-up with
 // the program as it was invoked. It stays empty when the program cannot find
-// its own file or the full path would pass 255 characters.
+// its own file or its full path in the program's form would pass 255 characters.
 void InitProgramPath(std::string_view invoked_as);
 const ShortString& ProgramPath();
 
 // `name` itself when it exists, else the full path of its first match in the
 // directories of `list` (separated by ";"), else empty. A place where the full
 // path would pass 255 characters has no match.
-ShortString SearchDirList(ShortString name, ShortString list);
+std::string SearchDirList(ShortString name, ShortString list);
 
 struct FoundFile {
   bool found;
-  ShortString path;  // the full path when found, the name unchanged when not
+  std::string path;  // the full path when found, the name unchanged when not
 };
 
 // Looks for `name` in the current directory, the program's directory and the

@@ -177,11 +177,12 @@ TEST_F(FindFileTest, DropsTheFallbackElementTheLimitCuts) {
 // A name whose full path would pass 255 characters is not found there, and
 // the search goes on; cut, it could name another file.
 TEST_F(FindFileTest, PassesOverPlacesWhereTheFullPathWouldBeCut) {
-  const std::filesystem::path deep = testing::DirectoryOfLength(dir_.path(), 247);
+  const std::filesystem::path deep = testing::DirectoryOfLength(dir_.path(), 249);
   ScopedCurrentDirectory in(deep);
-  // "C:", the directory and "\\k.key" come to 255 characters; "kk.key", cut,
-  // would be the file "kk.ke", in the current directory and in the first
-  // element of the search list, the current directory again without a program.
+  // The directory and "/k.key" come to 255 characters as the system spells
+  // them (257 with the program's "C:"); "kk.key", cut, would be the file
+  // "kk.ke", in the current directory and in the first element of the search
+  // list, the current directory again without a program.
   WriteFile(deep / "k.key", "deep");
   WriteFile(deep / "kk.ke", "decoy");
   EXPECT_EQ(FindFile("k.key").path, Routine(std::filesystem::current_path() / "k.key"));

@@ -109,20 +109,21 @@ std::string Expanded(std::string_view path) {
 
 }  // namespace
 
-PathParts SplitPath(ShortString path) {
-  path.Replace('/', '\\');
+PathParts SplitPath(std::string_view whole) {
+  std::string path(whole);
+  std::replace(path.begin(), path.end(), '/', '\\');
   PathParts parts;
-  if (const std::size_t colon = path.view().find(':'); colon != npos) {
+  if (const std::size_t colon = path.find(':'); colon != npos) {
     parts.directory = ShortString() + path[0] + ":";
-    path.Erase(0, colon + 1);
+    path.erase(0, colon + 1);
   }
-  if (const std::size_t last_separator = path.view().rfind('\\'); last_separator != npos) {
-    parts.directory += path.Substr(0, last_separator + 1);
-    path.Erase(0, last_separator + 1);
+  if (const std::size_t last_separator = path.rfind('\\'); last_separator != npos) {
+    parts.directory += path.substr(0, last_separator + 1);
+    path.erase(0, last_separator + 1);
   }
-  const std::size_t dot = path.view().rfind('.');
-  parts.name = path.Substr(0, dot);
-  if (dot != npos) parts.extension = path.Substr(dot);
+  const std::size_t dot = path.rfind('.');
+  parts.name = path.substr(0, dot);
+  if (dot != npos) parts.extension = path.substr(dot);
   return parts;
 }
 
@@ -132,9 +133,9 @@ ShortString ExtPart(const ShortString& path) { return SplitPath(path).extension;
 
 ShortString ExpandPath(const ShortString& path) { return Expanded(path); }
 
-std::optional<ShortString> FullPath(std::string_view path) {
-  const std::string full = Expanded(path);
-  if (full.size() > ShortString::Capacity) return std::nullopt;
+std::optional<std::string> FullPath(std::string_view path) {
+  std::string full = Expanded(path);
+  if (platform::NativePath(full).size() > ShortString::Capacity) return std::nullopt;
   return full;
 }
 

@@ -2,6 +2,7 @@
 #define QELM_SUPPORT_PATH_H_
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "support/short_string.h"
@@ -17,7 +18,8 @@ struct PathParts {
   ShortString extension;  // from the last dot of the file name, dot included
 };
 
-PathParts SplitPath(ShortString path);
+// Of a path of any length; only the directory is cut at 255 characters.
+PathParts SplitPath(std::string_view path);
 ShortString NamePart(const ShortString& path);
 ShortString ExtPart(const ShortString& path);
 
@@ -26,8 +28,9 @@ ShortString ExtPart(const ShortString& path);
 ShortString ExpandPath(const ShortString& path);
 
 // The full path as ExpandPath gives it, of a path of any length; nothing when
-// it would pass 255 characters, where a cut one would name another file.
-std::optional<ShortString> FullPath(std::string_view path);
+// it would pass 255 characters as the system spells it, where a cut one would
+// name another file. The program's form may be longer than that.
+std::optional<std::string> FullPath(std::string_view path);
 
 // The directory of the full path, with its final "\"; the current directory
 // (without one) when the path names none.

@@ -124,7 +124,8 @@ TEST(PathTest, ExpandPathCutsAt255Characters) {
 }
 
 // FullPath works the full path out whole: it is ExpandPath's where that fits,
-// and nothing where ExpandPath would cut it.
+// and nothing where the system's form (/..., two characters shorter than the
+// program's C:\...) would pass 255 characters.
 TEST(PathTest, FullPathOnlyWhereNothingIsCut) {
   TempDir dir;
   // Current directory C:\...\ddd, 250 characters in the program's form.
@@ -139,24 +140,27 @@ TEST(PathTest, FullPathOnlyWhereNothingIsCut) {
   };
   for (const Case& c : {
            Case{"abcd", here + "\\abcd"},
-           Case{"abcde", std::nullopt},
+           Case{"abcdef", here + "\\abcdef"},
+           Case{"abcdefg", std::nullopt},
            Case{"", here + "\\"},
            Case{"C:", here},
-           Case{"C:abcd", here + "\\abcd"},
-           Case{"C:abcde", std::nullopt},
+           Case{"C:abcdef", here + "\\abcdef"},
+           Case{"C:abcdefg", std::nullopt},
            Case{"..\\abcdefgh", parent + "\\abcdefgh"},
            Case{"C:\\" + std::string(252, 'x'), "C:\\" + std::string(252, 'x')},
-           Case{"C:\\" + std::string(253, 'x'), std::nullopt},
+           Case{"C:\\" + std::string(254, 'x'), "C:\\" + std::string(254, 'x')},
+           Case{std::string("\\").append(254, 'x'), "C:\\" + std::string(254, 'x')},
+           Case{"C:\\" + std::string(255, 'x'), std::nullopt},
            Case{"C:\\" + std::string(300, 'x') + "\\..\\y", "C:\\y"},
            Case{"\\\\" + std::string(253, 's'), std::nullopt},
        }) {
     SCOPED_TRACE(c.path);
-    const std::optional<ShortString> full = FullPath(c.path);
+    const std::optional<std::string> full = FullPath(c.path);
     ASSERT_EQ(full.has_value(), c.full.has_value());
     if (!full) continue;
     EXPECT_EQ(*full, *c.full);
-    // ExpandPath takes its argument cut.
-    if (c.path.size() <= ShortString::Capacity) {
+    // ExpandPath takes its argument cut and cuts the full path.
+    if (c.path.size() <= ShortString::Capacity && full->size() <= ShortString::Capacity) {
       EXPECT_EQ(ExpandPath(c.path), *c.full);
     }
   }

@@ -4,11 +4,13 @@
 // The fixtures of the end-to-end tests: the built program run as a user runs
 // it, in a directory of its own.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -85,6 +87,21 @@ inline void WaitForEchoOff(int terminal) {
 inline void Type(int terminal, const std::string& text) {
   WaitForEchoOff(terminal);
   ASSERT_EQ(write(terminal, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+}
+
+// The size of the file that process `pid` holds open in `dir`, other than
+// `input`; nothing while there is none, or once the process has gone.
+inline std::optional<std::uintmax_t> OutputSizeIn(pid_t pid, const fs::path& dir,
+                                                  const fs::path& input) {
+  std::error_code error;
+  const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+  for (const fs::directory_entry& entry : fs::directory_iterator(fds, error)) {
+    const fs::path target = fs::read_symlink(entry.path(), error);
+    if (error || target == input || target.parent_path() != dir) continue;
+    struct stat status;
+    if (stat(entry.path().c_str(), &status) == 0) return status.st_size;
+  }
+  return std::nullopt;
 }
 
 // Every run takes place in work/, with the program installed in bin/ and a
@@ -181,6 +198,17 @@ class FailingRunTest : public EndToEndTest {
   RunResult RunFailing(const std::string& input, const std::string& output) {
     WriteFile(work_ / output, "old output");
     return Execute(Options({input}));
+  }
+
+  // Waits until process `pid` writes its output beside `input` in work/,
+  // which need not have a name there.
+  void WaitForOutput(pid_t pid, const std::string& input) const {
+    bool writing = false;
+    for (int i = 0; i < 10000 && !writing; ++i) {
+      writing = OutputSizeIn(pid, work_, work_ / input).has_value();
+      if (!writing) usleep(100);
+    }
+    EXPECT_TRUE(writing);
   }
 
   std::string EncryptedSample() {

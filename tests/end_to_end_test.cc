@@ -374,10 +374,7 @@ TEST_F(FailingRunTest, InterruptedRuns) {
     options.trigger = "Scrambling: ";
     // Interrupt once the output is being written.
     options.action = [&](pid_t pid, int) {
-      for (int i = 0; i < 1000 && OtherFiles({"big.bin", "big.QELM", "qelm.key"}).empty(); ++i) {
-        usleep(1000);
-      }
-      EXPECT_FALSE(OtherFiles({"big.bin", "big.QELM", "qelm.key"}).empty());
+      WaitForOutput(pid, "big.bin");
       kill(pid, signal_number);
     };
     WriteFile(work_ / "big.QELM", "old output");

@@ -22,9 +22,10 @@ std::vector<std::string> Names(const fs::path& dir) {
   return names;
 }
 
-// In a current directory of `length` characters (the program's form adds
-// "C:"), the inputs a.txt and b.txt, and every cut form of "qelm.key" as a
-// decoy: the key file beside the program is the one to use.
+// In a current directory of `length` characters, the inputs a.txt and b.txt,
+// and every cut form of "qelm.key" as a decoy: the key file beside the program
+// is the one to use. The limit applies to the path as the system spells it,
+// not to the program's form with "C:".
 TEST_F(EndToEndTest, DeepCurrentDirectory) {
   WriteKeyFile("beside the program", bin_);
   const std::string key_lines =
@@ -34,9 +35,9 @@ TEST_F(EndToEndTest, DeepCurrentDirectory) {
     std::size_t length;
     int exit_code;
   };
-  // 246: a.QELM just fits; 247: a.txt fits, a.QELM does not; 248: qelm.key
-  // would be cut to qelm; 253: the directory alone fills 255 characters.
-  for (const Case& c : {Case{246, 0}, Case{247, 206}, Case{248, 206}, Case{253, 206}}) {
+  // 248: a.QELM just fits; 249: a.txt fits, a.QELM does not; 250: a.txt does
+  // not; 255: the directory alone fills 255 characters.
+  for (const Case& c : {Case{248, 0}, Case{249, 206}, Case{250, 206}, Case{255, 206}}) {
     SCOPED_TRACE(c.length);
     const fs::path deep = DirectoryOfLength(root_ / std::to_string(c.length), c.length);
     for (const std::string decoy : {"q", "qe", "qel", "qelm", "qelm.", "qelm.k", "qelm.ke"}) {
@@ -66,6 +67,49 @@ TEST_F(EndToEndTest, DeepCurrentDirectory) {
       EXPECT_EQ(Names(deep), before);
       EXPECT_EQ(ReadFile(deep / "a.QELM"), "old output");
     }
+  }
+}
+
+// Full paths of 254 and 255 characters both ways: a.txt and a.QELM in a
+// directory of 248 characters.
+TEST_F(EndToEndTest, FullPathsOfTheFullLength) {
+  WriteKeyFile("beside the program", bin_);
+  const fs::path deep = DirectoryOfLength(root_ / "deep", 248);
+  ASSERT_EQ((deep / "a.QELM").string().size(), 255u);
+  const std::string content = RandomBytes(1000, 12);
+  WriteFile(deep / "a.txt", content);
+  RunOptions options = Options({"a.txt"});
+  options.directory = deep;
+  const RunResult encrypted = Execute(options);
+  EXPECT_TRUE(encrypted.output.ends_with("Scrambling: Output File = a.QELM\n"))
+      << encrypted.output;
+  ASSERT_EQ(encrypted.exit_code, 0);
+  fs::remove(deep / "a.txt");
+  options.arguments = {(deep / "a.QELM").string()};
+  const RunResult decrypted = Execute(options);
+  EXPECT_TRUE(decrypted.output.ends_with("Decrypt: Output File = a.txt\n")) << decrypted.output;
+  ASSERT_EQ(decrypted.exit_code, 0);
+  EXPECT_EQ(ReadFile(deep / "a.txt"), content);
+  EXPECT_EQ(Names(deep), (std::vector<std::string>{"a.QELM", "a.txt"}));
+}
+
+// A key file in the current directory is found at a full path of 255
+// characters and passed over at 256, where the one beside the program serves.
+TEST_F(EndToEndTest, KeyFileAtTheFullLength) {
+  WriteKeyFile("beside the program", bin_);
+  for (const std::size_t length : {246u, 247u}) {
+    SCOPED_TRACE(length);
+    const fs::path deep = DirectoryOfLength(root_ / std::to_string(length), length);
+    WriteKeyFile("in the current directory", deep);
+    WriteFile(deep / "k.txt", "k");
+    RunOptions options = Options({"k.txt"});
+    options.directory = deep;
+    const RunResult result = Execute(options);
+    EXPECT_EQ(result.exit_code, 0);
+    const fs::path key_file = length + 9 <= 255 ? deep / "qelm.key" : bin_ / "qelm.key";
+    EXPECT_TRUE(result.output.starts_with(
+        Lines({kTitle, "", "Using secret key from file = " + key_file.string()})))
+        << result.output;
   }
 }
 

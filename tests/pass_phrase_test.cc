@@ -141,6 +141,46 @@ TEST_F(TypedPassPhraseTest, EditingKeys) {
   }
 }
 
+// Whether process `pid` is stopped, by its state in /proc.
+bool IsStopped(pid_t pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t name_end = stat.rfind(')');
+  return name_end != std::string::npos && stat.substr(name_end + 2, 1) == "T";
+}
+
+// Stopped by kill -TSTP halfway through the pass phrase, the program leaves
+// the terminal as the shell had it; continued by fg, it reads on in raw mode.
+TEST_F(TypedPassPhraseTest, StoppedAndContinuedWhileTyping) {
+  const std::string content = RandomBytes(300, 4);
+  WriteFile(work_ / "t.txt", content);
+  // A job of its own, so that it may stop; the shell reads a line before it
+  // continues the job.
+  RunOptions options = Shell("set -m; \"$0\" t.txt; read answer; fg");
+  options.terminal_columns = 80;
+  options.trigger = kPrompt + "\r\n";
+  options.action = [&](pid_t, int terminal) {
+    TypeAndPause(terminal, "abc");
+    const pid_t job = tcgetpgrp(terminal);
+    ASSERT_GT(job, 0);
+    ASSERT_EQ(kill(-job, SIGTSTP), 0);
+    for (int i = 0; i < 1000 && !IsStopped(job); ++i) usleep(10000);
+    ASSERT_TRUE(IsStopped(job));
+    termios settings = {};
+    ASSERT_EQ(tcgetattr(terminal, &settings), 0);
+    EXPECT_EQ(settings.c_lflag & (ECHO | ICANON), tcflag_t{ECHO | ICANON});
+    ASSERT_EQ(write(terminal, "\n", 1), 1);
+    Type(terminal, "def\r");
+  };
+  options.next_trigger = kRepeatPrompt + "\r\n";
+  options.next_action = [](pid_t, int terminal) { Type(terminal, "abcdef\r"); };
+  const RunResult result = Execute(options);
+  EXPECT_TRUE(result.triggered);
+  EXPECT_TRUE(result.next_triggered);
+  EXPECT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_NE(result.output.find(KeyLength(6) + "\r\n"), std::string::npos) << result.output;
+  ExpectDecryptsWith("abcdef", content);
+}
+
 TEST_F(TypedPassPhraseTest, PromptReachesTheTerminalWhenOutputGoesElsewhere) {
   struct Case {
     const char* what;

@@ -48,8 +48,7 @@ TEST_F(FailingRunTest, SignalsIgnoredFromTheStartStayIgnored) {
   options.trigger = "Scrambling: ";
   // Signalled once the output is being written.
   options.action = [&](pid_t pid, int) {
-    for (int i = 0; i < 1000 && OtherFiles({"big.bin", "qelm.key"}).empty(); ++i) usleep(1000);
-    EXPECT_FALSE(OtherFiles({"big.bin", "qelm.key"}).empty());
+    WaitForOutput(pid, "big.bin");
     kill(pid, SIGHUP);
     kill(pid, SIGUSR1);
   };

@@ -159,6 +159,7 @@ class TerminalKeys final {
 ShortString ReadTypedLine(int fd, const termios& saved, std::size_t max_length) {
   const termios raw = RawMode(saved);
   posix::RestoreTerminalOnInterrupt(fd, &saved);
+  posix::KeepRawModeAcrossStops(&raw);
   tcsetattr(fd, TCSAFLUSH, &raw);
   TerminalKeys keys(fd, saved);
   LineEditor editor(max_length);
@@ -173,6 +174,7 @@ ShortString ReadTypedLine(int fd, const termios& saved, std::size_t max_length) 
       break;
     }
   }
+  posix::KeepRawModeAcrossStops(nullptr);
   tcsetattr(fd, TCSAFLUSH, &saved);
   posix::RestoreTerminalOnInterrupt(-1, nullptr);
   return entered ? editor.text() : ShortString();

@@ -26,10 +26,9 @@ CName::CName(const ShortString& name) {
 
 }  // namespace posix
 
-ShortString NativePath(const ShortString& path) {
-  ShortString native = path;
-  if (native.size() >= 2 && native[1] == ':') native.Erase(0, 2);
-  native.Replace('\\', '/');
+std::string NativePath(std::string_view path) {
+  std::string native(path.size() >= 2 && path[1] == ':' ? path.substr(2) : path);
+  std::replace(native.begin(), native.end(), '\\', '/');
   return native;
 }
 
@@ -46,9 +45,10 @@ std::string DriveCurrentDirectory(char drive_letter) {
   return {drive_letter, ':', '\\'};
 }
 
-bool Exists(const ShortString& path) {
+bool Exists(std::string_view path) {
   struct stat status;
-  return stat(posix::CName(NativePath(path)).get(), &status) == 0;
+  // Up to its first NUL byte, as every name the system calls take.
+  return stat(NativePath(path).c_str(), &status) == 0;
 }
 
 std::string SearchList(std::string_view path_variable) {

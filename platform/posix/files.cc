@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "platform/posix/error_numbers.h"
@@ -18,6 +19,7 @@ namespace {
 IoError LastError() { return posix::IoErrorFromErrno(errno); }
 
 constexpr std::string_view kNotRegular = "not a regular file";
+constexpr std::string_view kInputItself = "the input file itself";
 std::string last_open_failure;
 
 // An open or create that failed, with the reason it keeps for the user.
@@ -47,12 +49,19 @@ IoError Transfer(Call call, std::size_t count, std::size_t& moved) {
   return kNoError;
 }
 
+std::size_t DirectoryLength(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash == nullptr ? 0 : static_cast<std::size_t>(slash - path) + 1;
+}
+
+std::string DirectoryOf(const char* path) {
+  const std::size_t length = DirectoryLength(path);
+  return length == 0 ? std::string(".") : std::string(path, length);
+}
+
 bool DirectoryOfExists(const char* name) {
-  const char* slash = std::strrchr(name, '/');
-  if (slash == nullptr) return true;
-  const std::string directory(name, slash == name ? 1 : static_cast<std::size_t>(slash - name));
   struct stat status;
-  return stat(directory.c_str(), &status) == 0;
+  return stat(DirectoryOf(name).c_str(), &status) == 0;
 }
 
 // Why `name` could not be opened, as Windows tells it: a directory missing on
@@ -75,6 +84,88 @@ mode_t NewFileMode() {
   const mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether `name` leads to the file open as `fd`, by a hard or a symbolic link:
+// a rename over it would not harm the input, but the output is never the input.
+bool NamesFile(const char* name, int fd) {
+  struct stat named;
+  struct stat opened;
+  return stat(name, &named) == 0 && fstat(fd, &opened) == 0 && SameFile(named, opened);
+}
+
+std::string FdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+constexpr char kTemporaryPattern[] = ".qelm-XXXXXX";
+constexpr std::size_t kRandomLetters = 6;
+
+// The temporary file's name pattern beside `target`, so that the rename stays
+// within one file system; false when it does not fit.
+bool TemporaryPattern(const char* target, char (&pattern)[ShortString::Capacity + 1]) {
+  const std::size_t directory_length = DirectoryLength(target);
+  if (directory_length + sizeof kTemporaryPattern > sizeof pattern) return false;
+  std::memcpy(pattern, target, directory_length);
+  std::memcpy(pattern + directory_length, kTemporaryPattern, sizeof kTemporaryPattern);
+  return true;
+}
+
+// A file without a name in `directory`, so that a run killed however leaves
+// nothing behind; -1 where the file system cannot make one or /proc, through
+// which alone it can take a name later, is missing.
+int OpenUnnamed(const std::string& directory) {
+  const int fd = open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  if (!NamesFile(FdPath(fd).c_str(), fd)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Puts random letters and digits in place of the pattern's X, as mkstemp does.
+IoError FillRandomLetters(char* letters) {
+  constexpr std::string_view kLetters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[kRandomLetters];
+  if (const IoError error = RandomBytes(bytes, sizeof bytes)) return error;
+  for (std::size_t i = 0; i < kRandomLetters; ++i) {
+    letters[i] = kLetters[bytes[i] % kLetters.size()];
+  }
+  return kNoError;
+}
+
+// Gives the unnamed file open as `fd` a temporary name beside `target`, to be
+// renamed over it: a file cannot be linked over an existing name. The name is
+// registered for removal on interrupt as it appears.
+IoError LinkUnnamed(int fd, const char* target, char (&temporary_name)[ShortString::Capacity + 1]) {
+  TemporaryPattern(target, temporary_name);
+  char* const letters = temporary_name + std::strlen(temporary_name) - kRandomLetters;
+  const std::string source = FdPath(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (const IoError error = FillRandomLetters(letters)) return error;
+    posix::InterruptsHeld held;
+    if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, temporary_name, AT_SYMLINK_FOLLOW) == 0) {
+      posix::RemoveOnInterrupt(temporary_name);
+      return kNoError;
+    }
+    if (errno != EEXIST) break;
+  }
+  const IoError error = LastError();
+  temporary_name[0] = '\0';
+  return error;
+}
+
+// So that the rename survives a power cut. The file is in place by then: a
+// failure here leaves nothing to undo.
+void SyncDirectoryOf(const char* path) {
+  const int fd = open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
 }
 
 }  // namespace
@@ -133,29 +224,31 @@ IoError OutputFile::Create(const ShortString& name, const InputFile& source) {
   if (lstat(target.get(), &status) == 0 && S_ISDIR(status.st_mode)) {
     return OpenRefused(kAccessDenied, kNotRegular);
   }
-
-  // The temporary file lives beside the target, so that the rename stays
-  // within one file system.
-  const char* slash = std::strrchr(target.get(), '/');
-  const std::size_t directory_length = slash == nullptr ? 0 : slash - target.get() + 1;
-  constexpr char kPattern[] = ".qelm-XXXXXX";
-  if (directory_length + sizeof kPattern > sizeof temporary_name_) {
+  if (NamesFile(target.get(), Fd(source.handle_))) return OpenRefused(kAccessDenied, kInputItself);
+  if (!TemporaryPattern(target.get(), temporary_name_)) {
+    temporary_name_[0] = '\0';
     return OpenRefused(kPathNotFound, "name too long");
   }
-  std::memcpy(temporary_name_, target.get(), directory_length);
-  std::memcpy(temporary_name_ + directory_length, kPattern, sizeof kPattern);
 
+  // The file stays unnamed until Commit where it can; else it is a named
+  // temporary file, removed on interrupt. Whatever makes the unnamed file
+  // fail, the named one reports as it always has.
   posix::InterruptsHeld held;
-  const int fd = mkostemp(temporary_name_, O_CLOEXEC);
-  if (fd < 0) {
-    const int create_errno = errno;
+  int fd = OpenUnnamed(DirectoryOf(target.get()));
+  if (fd >= 0) {
     temporary_name_[0] = '\0';
-    return OpenFailed(create_errno);
+  } else {
+    fd = mkostemp(temporary_name_, O_CLOEXEC);
+    if (fd < 0) {
+      const int create_errno = errno;
+      temporary_name_[0] = '\0';
+      return OpenFailed(create_errno);
+    }
+    posix::RemoveOnInterrupt(temporary_name_);
   }
-  posix::RemoveOnInterrupt(temporary_name_);
   handle_ = fd;
   name_ = name;
-  // mkstemp makes the file private; the output is as private as its input.
+  // Both kinds are made private; the output is as private as its input.
   fchmod(fd, source.permissions_ & NewFileMode());
   return kNoError;
 }
@@ -175,20 +268,23 @@ IoError OutputFile::WriteAt(std::int64_t offset, const void* buffer, std::size_t
 }
 
 IoError OutputFile::Commit() {
+  const posix::CName target(name_);
   // On disk before it takes the name, so that a crash cannot leave a
   // half-written file where a complete one stood.
   IoError error = fsync(Fd(handle_)) == 0 || errno == EINVAL ? kNoError : LastError();
+  if (error == kNoError && temporary_name_[0] == '\0') {
+    error = LinkUnnamed(Fd(handle_), target.get(), temporary_name_);
+  }
   if (close(Fd(handle_)) != 0 && error == kNoError) error = LastError();
   handle_ = -1;
-  if (error == kNoError && rename(temporary_name_, posix::CName(name_).get()) != 0) {
-    error = LastError();
-  }
+  if (error == kNoError && rename(temporary_name_, target.get()) != 0) error = LastError();
   if (error != kNoError) {
     Discard();
     return error;
   }
   posix::RemoveOnInterrupt(nullptr);
   temporary_name_[0] = '\0';
+  SyncDirectoryOf(target.get());
   return kNoError;
 }
 

@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace qelm::platform::posix {
 namespace {
 
@@ -16,6 +18,8 @@ constexpr int kInterruptSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUS
 const char* volatile path_to_remove = nullptr;
 volatile int terminal_fd = -1;
 const termios* volatile terminal_settings = nullptr;
+const termios* volatile raw_settings = nullptr;
+struct sigaction stop_action_before = {};
 
 sigset_t InterruptSet() {
   sigset_t set;
@@ -31,6 +35,34 @@ void OnInterrupt(int signal_number) {
   // sees the signal and not an exit code.
   signal(signal_number, SIG_DFL);
   raise(signal_number);
+}
+
+void InstallStopHandler();
+
+void OnStop(int) {
+  const int saved_errno = errno;
+  if (terminal_settings != nullptr) tcsetattr(terminal_fd, TCSADRAIN, terminal_settings);
+  // Stopped by the signal's own action, which waits while it is blocked here.
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  // Continued: on again where the program was.
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  InstallStopHandler();
+  if (raw_settings != nullptr) tcsetattr(terminal_fd, TCSADRAIN, raw_settings);
+  errno = saved_errno;
+}
+
+void InstallStopHandler() {
+  struct sigaction action = {};
+  action.sa_handler = OnStop;
+  // An interrupt that comes while stopped ends the program once it has
+  // continued, with the terminal as the user had it.
+  action.sa_mask = InterruptSet();
+  sigaction(SIGTSTP, &action, nullptr);
 }
 
 }  // namespace
@@ -63,6 +95,18 @@ void RestoreTerminalOnInterrupt(int fd, const termios* settings) {
   InterruptsHeld held;
   terminal_fd = fd;
   terminal_settings = settings;
+}
+
+void KeepRawModeAcrossStops(const termios* raw) {
+  InterruptsHeld held;
+  if (raw != nullptr) {
+    raw_settings = raw;
+    sigaction(SIGTSTP, nullptr, &stop_action_before);
+    if (stop_action_before.sa_handler != SIG_IGN) InstallStopHandler();
+  } else {
+    sigaction(SIGTSTP, &stop_action_before, nullptr);
+    raw_settings = nullptr;
+  }
 }
 
 }  // namespace qelm::platform::posix

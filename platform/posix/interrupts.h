@@ -30,6 +30,12 @@ class InterruptsHeld final {
 void RemoveOnInterrupt(const char* path);
 // `settings` must stay valid while registered; nullptr clears the registration.
 void RestoreTerminalOnInterrupt(int fd, const termios* settings);
+// While `raw` is registered, a SIGTSTP (sent by kill: a terminal in raw mode
+// sends none) puts back the settings registered above before the program
+// stops, and `raw` once it continues, as full-screen programs do. A SIGTSTP
+// ignored from the start stays ignored. `raw` must stay valid while
+// registered; nullptr clears the registration.
+void KeepRawModeAcrossStops(const termios* raw);
 
 }  // namespace qelm::platform::posix
 

@@ -12,7 +12,7 @@ constexpr DWORD kLongestPath = 32768;
 }  // namespace
 
 // Paths are already in the program's form: nothing to translate.
-ShortString NativePath(const ShortString& path) { return path; }
+std::string NativePath(std::string_view path) { return std::string(path); }
 
 std::string SearchList(std::string_view path_variable) { return std::string(path_variable); }
 
@@ -37,7 +37,7 @@ std::string DriveCurrentDirectory(char drive_letter) {
   return std::string(path, length);
 }
 
-bool Exists(const ShortString& path) {
+bool Exists(std::string_view path) {
   return GetFileAttributesA(win32::FileName(path).get()) != INVALID_FILE_ATTRIBUTES;
 }
 
