@@ -1,0 +1,7 @@
+#include "tests/tested_programs.h"
+
+namespace qelm::testing {
+
+std::vector<TestedProgram> TestedPrograms() { return {{"amd64", {BuiltProgram().string()}}}; }
+
+}  // namespace qelm::testing
