@@ -2,6 +2,7 @@
 #define QELM_TESTS_CROSS_BUILDS_H_
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct CrossBuild {
 
   std::filesystem::path Program() const { return directory / "qelm"; }
 };
+
+inline void PrintTo(const CrossBuild& build, std::ostream* out) {
+  *out << "the " << build.architecture << " build";
+}
 
 std::vector<CrossBuild> CrossBuilds();
 

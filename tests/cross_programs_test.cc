@@ -85,7 +85,7 @@ TEST_P(CrossProgramTest, FilesDecryptOnTheOtherBuildByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProcessor, CrossProgramTest, ::testing::ValuesIn(TestedPrograms()),
-                         [](const auto& info) { return info.param.build; });
+                         [](const auto& program) { return program.param.build; });
 
 class CrossPackageTest : public ::testing::TestWithParam<CrossBuild> {};
 
@@ -121,7 +121,7 @@ TEST_P(CrossPackageTest, UnpackedPackageRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProcessor, CrossPackageTest, ::testing::ValuesIn(CrossBuilds()),
-                         [](const auto& info) { return info.param.architecture; });
+                         [](const auto& build) { return build.param.architecture; });
 
 }  // namespace
 }  // namespace qelm::testing

@@ -110,7 +110,7 @@ TEST_P(SizeLimitsTest, DecryptionComparesTheSizeWithTheStoredLength) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBuild, SizeLimitsTest, ::testing::ValuesIn(TestedPrograms()),
-                         [](const auto& info) { return info.param.build; });
+                         [](const auto& program) { return program.param.build; });
 
 }  // namespace
 }  // namespace qelm::testing

@@ -1,6 +1,7 @@
 #ifndef QELM_TESTS_TESTED_PROGRAMS_H_
 #define QELM_TESTS_TESTED_PROGRAMS_H_
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct TestedProgram {
   RunOptions Options(const std::vector<std::string>& arguments,
                      const std::filesystem::path& directory) const;
 };
+
+inline void PrintTo(const TestedProgram& program, std::ostream* out) {
+  *out << "the " << program.build << " program";
+}
 
 // The programs this test binary runs on every build: the x86-64 build's in its
 // own tests, the cross builds' in the cross tests.
