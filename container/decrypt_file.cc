@@ -55,8 +55,9 @@ void StartChainAt(CipherBlock iv) {
 void CheckPadBytes(platform::InputFile& input, const BodyLayout& layout,
                    const TrailerBytes& trailer_bytes, const Trailer& trailer) {
   if (layout.pad == 0) return;
-  // The block the last one is chained on, then the last block. That is the IV
-  // when the body is a single block, else the ciphertext block before it.
+  // The block the last one is chained on, then the last block, as the file
+  // holds them. That is the IV when the body is a single block, else the
+  // ciphertext block before it.
   std::uint32_t blocks[4] = {trailer.IV[0], trailer.IV[1]};
   WordsToFile(blocks, 2);
   const std::int64_t from = std::max<std::int64_t>(layout.body - 16, 0);
