@@ -2,9 +2,6 @@
 // with the x86-64 build's program both ways, and each Debian package unpacked
 // and run.
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,21 +18,17 @@ namespace {
 // Around the chunk and around the block, and one that spans three batches.
 constexpr std::size_t kLengths[] = {0, 1, 7, 8, 9, 45055, 45056, 45057, 100000, 2077143};
 
-const TestedProgram kHost = {"amd64", {BuiltProgram().string()}};
+const TestedProgram kHost = HostProgram();
 
-// The output of a shell command, with its exit status.
-std::string Shell(const std::string& command, int& status) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    status = -1;
-    return output;
-  }
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-  const int wait_status = pclose(pipe);
-  status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  return output;
+// A tool of this machine, run in `directory`.
+RunResult Tool(const std::string& program, const std::vector<std::string>& arguments,
+               const fs::path& directory) {
+  RunOptions options;
+  options.program = program;
+  options.arguments = arguments;
+  options.directory = directory;
+  options.environment = {{"PATH", "/usr/bin:/bin"}};
+  return Execute(options);
 }
 
 class CrossProgramTest : public ::testing::TestWithParam<TestedProgram> {
@@ -100,13 +93,10 @@ TEST_P(CrossPackageTest, UnpackedPackageRuns) {
     }
   }
   ASSERT_FALSE(package.empty()) << "no package in " << build.directory;
-  int status = 0;
-  EXPECT_EQ(Shell("dpkg-deb -f '" + package.string() + "' Architecture", status),
-            build.architecture + "\n");
   TempDir root;
-  ASSERT_EQ(std::system(("dpkg -x '" + package.string() + "' '" + (root / "unpacked").string() +
-                         "'").c_str()),
-            0);
+  EXPECT_EQ(Tool("/usr/bin/dpkg-deb", {"-f", package, "Architecture"}, root.path()).output,
+            build.architecture + "\n");
+  ASSERT_EQ(Tool("/usr/bin/dpkg", {"-x", package, "unpacked"}, root.path()).exit_code, 0);
   TestedProgram installed = {build.architecture, build.emulator};
   installed.command.push_back((root / "unpacked" / "usr" / "bin" / "qelm").string());
   fs::create_directories(root / "work");

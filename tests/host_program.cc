@@ -2,6 +2,6 @@
 
 namespace qelm::testing {
 
-std::vector<TestedProgram> TestedPrograms() { return {{"amd64", {BuiltProgram().string()}}}; }
+std::vector<TestedProgram> TestedPrograms() { return {HostProgram()}; }
 
 }  // namespace qelm::testing

@@ -2,6 +2,8 @@
 
 namespace qelm::testing {
 
+TestedProgram HostProgram() { return {"amd64", {BuiltProgram().string()}}; }
+
 RunOptions TestedProgram::Options(const std::vector<std::string>& arguments,
                                   const std::filesystem::path& directory) const {
   RunOptions options;

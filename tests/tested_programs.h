@@ -25,6 +25,9 @@ inline void PrintTo(const TestedProgram& program, std::ostream* out) {
   *out << "the " << program.build << " program";
 }
 
+// The x86-64 build's program, which the build of the tests made.
+TestedProgram HostProgram();
+
 // The programs this test binary runs on every build: the x86-64 build's in its
 // own tests, the cross builds' in the cross tests.
 std::vector<TestedProgram> TestedPrograms();
