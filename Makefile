@@ -1,7 +1,9 @@
 # The front door: `make` builds build/qelm, `make windows` build-win/qelm.exe
-# (`make package-windows` zips it for Windows users),
-# `make test` builds and runs every test of both (each target installing the
-# Debian packages it needs first), `make install` installs the program with its
+# (`make package-windows` zips it for Windows users), `make cross`
+# build-aarch64/qelm, build-armhf/qelm and build-s390x/qelm for other
+# processors (`make package-cross` their Debian packages), `make test` builds
+# and runs every test of them all (each target installing the Debian
+# packages it needs first), `make install` installs the program with its
 # manual (`make uninstall` removes them again), `make package` builds a Debian
 # package, `make bench` measures the speed against OpenSSL's Blowfish, `make
 # fuzz` runs each fuzzer for FUZZ_SECONDS. Only `make test` turns warnings
@@ -23,8 +25,25 @@ FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 FUZZ_CMAKE := cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELM_TESTS=OFF -DQELM_FUZZ=ON -DQELM_SANITIZE=address,undefined
 FUZZ_SECONDS ?= 60
+# Each cross build as <tree suffix>:<Debian's GNU triplet>, built with the
+# toolchain file cmake/<triplet>.cmake; qemu-user runs its programs here.
+CROSS_TARGETS := aarch64:aarch64-linux-gnu armhf:arm-linux-gnueabihf s390x:s390x-linux-gnu
+CROSS_BUILDS := $(foreach target,$(CROSS_TARGETS),build-$(firstword $(subst :, ,$(target))))
+CROSS_PACKAGES := qemu-user-static \
+  $(foreach target,$(CROSS_TARGETS),g++-$(lastword $(subst :, ,$(target))))
+# Configures and builds each cross tree with the CMake options and targets
+# given; stops at the first that fails.
+define cross_build
+for target in $(CROSS_TARGETS); do \
+  tree=build-$${target%%:*}; \
+  cmake -S . -B $$tree $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release $(1) \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/$${target#*:}.cmake >/dev/null && \
+  cmake --build $$tree -j2 $(2) || exit 1; \
+done
+endef
 
-.PHONY: all windows package-windows test test-windows install uninstall package clean bench fuzz
+.PHONY: all windows package-windows cross test test-windows test-cross install uninstall \
+  package package-cross clean bench fuzz
 
 all:
 	./scripts/ensure-packages cmake g++ make
@@ -38,13 +57,22 @@ windows:
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 	cmake --build $(WINDOWS_BUILD) --target qelm -j2
 
+# The Linux program for ARM64, 32-bit ARM and s390x (big-endian), cross-built
+# with Debian's toolchains and linked statically.
+cross:
+	./scripts/ensure-packages cmake make $(CROSS_PACKAGES)
+	$(call cross_build,-DQELM_TESTS=OFF,--target qelm compressed_documents)
+
+package-cross: cross
+	for tree in $(CROSS_BUILDS); do (cd $$tree && cpack -G DEB >/dev/null) || exit 1; done
+
 test:
 	./scripts/ensure-packages cmake g++ make libgtest-dev man-db lintian $(FUZZ_PACKAGES)
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j2
-	cd $(BUILD) && $(CTEST) test-results.xml -LE windows
+	cd $(BUILD) && $(CTEST) test-results.xml -LE 'windows|cross'
 	@echo "Again with the portable cipher kernels:"
-	cd $(BUILD) && QELM_KERNELS=portable $(CTEST) test-results-portable.xml -LE windows
+	cd $(BUILD) && QELM_KERNELS=portable $(CTEST) test-results-portable.xml -LE 'windows|cross'
 	@echo "Again under AddressSanitizer and UndefinedBehaviorSanitizer:"
 	cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQELM_TESTS=ON -DQELM_SANITIZE=address,undefined >/dev/null
@@ -55,6 +83,7 @@ test:
 	cmake --build $(FUZZ_BUILD) -j2 --target fuzzers
 	cd $(FUZZ_BUILD) && $(CTEST) test-results.xml
 	$(MAKE) test-windows
+	$(MAKE) test-cross
 
 # $(WINDOWS_BUILD)/qelm-VERSION-win64.zip: qelm.exe, README.txt and LICENSE.txt.
 package-windows: windows
@@ -88,6 +117,21 @@ test-windows:
 	cmake --build $(BUILD) --target qelm_windows_tests -j2
 	cd $(BUILD) && ctest --output-on-failure -L windows --output-junit test-results-windows.xml
 
+# Each cross build's unit tests under its emulator, one emulator process per
+# build; then, from the $(BUILD) tree, files exchanged between each cross
+# build's program and the x86-64 one, the size limits on each, and each
+# package unpacked and run.
+test-cross: package-cross
+	./scripts/ensure-packages cmake g++ make libgtest-dev googletest dpkg $(CROSS_PACKAGES)
+	$(call cross_build,-DQELM_TESTS=ON)
+	for tree in $(CROSS_BUILDS); do \
+	  (cd $$tree && $(CTEST) test-results.xml) || exit 1; \
+	done
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=ON \
+	  -DQELM_CROSS_BUILDS="$$(echo $(addprefix $(CURDIR)/,$(CROSS_BUILDS)) | tr ' ' ';')" >/dev/null
+	cmake --build $(BUILD) --target qelm_cross_tests -j2
+	cd $(BUILD) && ctest --output-on-failure -L cross --output-junit test-results-cross.xml
+
 # The cipher against OpenSSL in one benchmark binary, then whole runs of the
 # program against `openssl enc`; each prints its ratios.
 bench:
@@ -110,4 +154,4 @@ package: all
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(CROSS_BUILDS)

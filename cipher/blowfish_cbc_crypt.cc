@@ -1,13 +1,8 @@
 #include "cipher/blowfish_cbc_crypt.h"
 
-#include <bit>
 #include <cstddef>
 
 #include "cipher/blowfish_rounds.h"
-
-// Buffer words are file bytes as the machine loads them; the file format is
-// defined by little-endian loads.
-static_assert(std::endian::native == std::endian::little);
 
 namespace qelm {
 namespace {

@@ -9,7 +9,8 @@
 
 namespace qelm {
 
-// Blowfish over buffers of little-endian words, in CBC mode while chaining is
+// Blowfish over buffers of words (a file's bytes become them through
+// WordsFromFile, cipher/file_words.h), in CBC mode while chaining is
 // active. The chain runs on from one call to the next, so a buffer split into
 // calls of even counts comes out as from one call. The loops that chain are
 // chosen for the processor when the object is set up.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cipher/blowfish_rounds.h"
+#include "cipher/file_words.h"
 #include "cipher/key_conditioning.h"
 
 namespace qelm {
@@ -69,12 +70,14 @@ TEST_F(BlowfishCbcCryptTest, KnownAnswer) {
   Inspected cipher = Cipher();
   Words buffer(4);
   std::memcpy(buffer.data(), plaintext, 16);
+  WordsFromFile(buffer.data(), 4);
 
   cipher.EnCrypt(buffer.data(), 4);
   EXPECT_EQ(Hex(buffer), "b3a17459a63e1e8acb4cfc22db012052");
 
   cipher.ResetChain();
   cipher.DeCrypt(buffer.data(), 4);
+  WordsToFile(buffer.data(), 4);
   EXPECT_EQ(std::memcmp(buffer.data(), plaintext, 16), 0);
 }
 

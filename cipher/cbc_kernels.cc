@@ -5,22 +5,6 @@
 namespace qelm::blowfish {
 namespace {
 
-bool Anywhere() { return true; }
-
-bool HasBmi1() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("bmi");
-}
-
-constexpr CbcKernel kEncryptionKernels[] = {
-    {"bextr", HasBmi1, BextrCbcEncrypt},
-    {"portable", Anywhere, PortableCbcEncrypt},
-};
-
-constexpr CbcKernel kDecryptionKernels[] = {
-    {"portable", Anywhere, PortableCbcDecrypt},
-};
-
 CbcLoop Preferred(std::span<const CbcKernel> kernels, bool portable) {
   if (portable) return kernels.back().loop;
   for (const CbcKernel& kernel : kernels) {
@@ -31,13 +15,9 @@ CbcLoop Preferred(std::span<const CbcKernel> kernels, bool portable) {
 
 }  // namespace
 
-std::span<const CbcKernel> EncryptionKernels() { return kEncryptionKernels; }
-
-std::span<const CbcKernel> DecryptionKernels() { return kDecryptionKernels; }
-
 CbcKernelChoice ChooseCbcKernels(std::string_view setting) {
   const bool portable = setting == "portable";
-  return {Preferred(kEncryptionKernels, portable), Preferred(kDecryptionKernels, portable)};
+  return {Preferred(EncryptionKernels(), portable), Preferred(DecryptionKernels(), portable)};
 }
 
 CbcKernelChoice ChooseCbcKernelsForThisRun() {

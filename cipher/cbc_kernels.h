@@ -31,7 +31,11 @@ struct CbcKernel {
   CbcLoop loop;
 };
 
-// Every kernel built in, the preferred first; the last is the portable one.
+// For the kernels that need no particular instructions.
+inline bool RunsAnywhere() { return true; }
+
+// Every kernel built for this processor family, the preferred first; the last
+// is the portable one.
 std::span<const CbcKernel> EncryptionKernels();
 std::span<const CbcKernel> DecryptionKernels();
 
@@ -51,7 +55,7 @@ void PortableCbcEncrypt(const std::uint32_t* p, const SBoxTable& s, std::uint32_
                         std::size_t blocks, ChainBlock& chain);
 void PortableCbcDecrypt(const std::uint32_t* p, const SBoxTable& s, std::uint32_t* buffer,
                         std::size_t blocks, ChainBlock& chain);
-// Needs BMI1.
+// x86-64 only; needs BMI1.
 void BextrCbcEncrypt(const std::uint32_t* p, const SBoxTable& s, std::uint32_t* buffer,
                      std::size_t blocks, ChainBlock& chain);
 

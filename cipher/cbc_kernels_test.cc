@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cipher/blowfish_cbc_crypt.h"
+#include "cipher/file_words.h"
 #include "cipher/key_conditioning.h"
 
 namespace qelm::blowfish {
@@ -96,8 +97,10 @@ TEST_P(CbcKernelTest, KnownAnswer) {
   const char* to = GetParam().encrypting ? ciphertext : plaintext;
   Words buffer(4);
   std::memcpy(buffer.data(), from, 16);
+  WordsFromFile(buffer.data(), 4);
   ChainBlock chain = kIV;
   Run(buffer.data(), 2, chain);
+  WordsToFile(buffer.data(), 4);
   EXPECT_EQ(std::memcmp(buffer.data(), to, 16), 0);
   EXPECT_EQ(chain, (ChainBlock{std::uint32_t{0x22fc4ccb}, std::uint32_t{0x522001db}}));
 }

@@ -2,18 +2,29 @@
 
 #include <algorithm>
 
+#include "cipher/file_words.h"
+
 namespace qelm {
 namespace {
 
 // The plaintext tail counts as a piece of its own.
 std::int32_t Pieces(const BodyLayout& layout) { return layout.chunks + (layout.tail > 0 ? 1 : 0); }
 
+// Each call's words are the file's bytes just for the call, so that they are
+// converted while in cache.
 template <typename Crypt>
 void CryptBatch(const Batch& batch, std::uint32_t* words, Crypt crypt) {
+  const auto crypt_file_words = [&](std::uint32_t* at, std::int16_t count) {
+    WordsFromFile(at, static_cast<std::size_t>(count));
+    crypt(at, count);
+    WordsToFile(at, static_cast<std::size_t>(count));
+  };
   for (std::int32_t chunk = 0; chunk < batch.chunks; ++chunk, words += ChunkWords) {
-    crypt(words, ChunkWords);
+    crypt_file_words(words, ChunkWords);
   }
-  if (batch.padded_tail > 0) crypt(words, static_cast<std::int16_t>(batch.padded_tail / 4));
+  if (batch.padded_tail > 0) {
+    crypt_file_words(words, static_cast<std::int16_t>(batch.padded_tail / 4));
+  }
 }
 
 constexpr std::size_t kSlotWordsTotal =

@@ -39,7 +39,8 @@ class BatchPlan final {
 };
 
 // The full chunks and the padded tail of a batch, in place: one call per
-// chunk, as many words as a call can take.
+// chunk, as many words as a call can take. `words` hold the batch's bytes as
+// the file has them, before and after.
 void EnCryptBatch(BlowfishCbcCrypt& cipher, const Batch& batch, std::uint32_t* words);
 void DeCryptBatch(BlowfishCbcCrypt& cipher, const Batch& batch, std::uint32_t* words);
 

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "cipher/file_words.h"
 #include "cipher/key_conditioning.h"
 
 namespace qelm {
@@ -65,13 +66,16 @@ TEST(BatchPlanTest, BatchesCipherAsTheChunkStream) {
     std::mt19937 generator(static_cast<unsigned>(length));
     for (std::uint32_t& word : plain) word = generator();
 
+    // Batches hold the file's bytes; the stream is made of the words they form.
     std::vector<std::uint32_t> stream = plain;
+    WordsFromFile(stream.data(), stream.size());
     BlowfishCbcCrypt encrypting = keyed;
     for (std::int64_t at = 0; at < layout.body; at += kChunk) {
       const auto words =
           static_cast<std::int16_t>(std::min<std::int64_t>(layout.body - at, kChunk) / 4);
       encrypting.EnCrypt(stream.data() + at / 4, words);
     }
+    WordsToFile(stream.data(), stream.size());
 
     for (const std::int32_t batch_chunks : {1, 2, 3, 23}) {
       SCOPED_TRACE(testing::Message() << length << " in batches of " << batch_chunks);
@@ -88,7 +92,9 @@ TEST(BatchPlanTest, BatchesCipherAsTheChunkStream) {
         BlowfishCbcCrypt part = keyed;
         if (batch.offset > 0) {
           const std::uint32_t* before = stream.data() + batch.offset / 4 - 2;
-          part.SetIV({before[0], before[1]});
+          CipherBlock iv = {before[0], before[1]};
+          WordsFromFile(iv.data(), iv.size());
+          part.SetIV(iv);
           part.ResetChain();
         }
         DeCryptBatch(part, batch, batched.data() + batch.offset / 4);

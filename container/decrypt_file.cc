@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "cipher/file_words.h"
 #include "container/batch_plan.h"
 #include "container/checked_io.h"
 #include "container/file_cipher.h"
@@ -54,14 +55,18 @@ void StartChainAt(CipherBlock iv) {
 void CheckPadBytes(platform::InputFile& input, const BodyLayout& layout,
                    const TrailerBytes& trailer_bytes, const Trailer& trailer) {
   if (layout.pad == 0) return;
-  // The block the last one is chained on, then the last block. That is the IV
-  // when the body is a single block, else the ciphertext block before it.
+  // The block the last one is chained on, then the last block, as the file
+  // holds them. That is the IV when the body is a single block, else the
+  // ciphertext block before it.
   std::uint32_t blocks[4] = {trailer.IV[0], trailer.IV[1]};
+  WordsToFile(blocks, 2);
   const std::int64_t from = std::max<std::int64_t>(layout.body - 16, 0);
   const auto count = static_cast<std::size_t>(layout.body - from);
   ReadAt(input, from, reinterpret_cast<unsigned char*>(blocks) + sizeof blocks - count, count);
+  WordsFromFile(blocks, 4);
   StartChainAt({blocks[0], blocks[1]});
   Cipher().DeCrypt(blocks + 2, 2);
+  WordsToFile(blocks + 2, 2);
   const auto* pad = reinterpret_cast<const unsigned char*>(blocks) + sizeof blocks - layout.pad;
   if (!std::equal(pad, pad + layout.pad, trailer_bytes.begin())) {
     Refuse(kCheckBytesExitCode, "Wrong key or damaged file: the check bytes do not match.");
@@ -92,14 +97,21 @@ ShortString FileSystemName(ShortString name) {
 }
 
 // Reads a batch into `lead` after the block its chain starts from: the IV for
-// the first, else the ciphertext block before it.
+// the first, else the ciphertext block before it, all as the file holds them.
 bool ReadBatch(platform::InputFile& input, const Batch& batch, const CipherBlock& iv,
                std::uint32_t* lead, DeferredFailure& failure) {
   if (batch.offset > 0) {
     return ReadExactlyAt(input, batch.offset - 8, lead, batch.Length() + 8, failure);
   }
   std::copy(iv.begin(), iv.end(), lead);
+  WordsToFile(lead, BatchBuffers::kLeadWords);
   return ReadExactlyAt(input, 0, lead + BatchBuffers::kLeadWords, batch.Length(), failure);
+}
+
+CipherBlock ChainStart(const std::uint32_t* lead) {
+  CipherBlock block = {lead[0], lead[1]};
+  WordsFromFile(block.data(), block.size());
+  return block;
 }
 
 // Each thread decrypts the next batch not yet taken, with a copy of the cipher
@@ -122,7 +134,7 @@ void DecryptBody(platform::InputFile& input, platform::OutputFile& output,
          index = next++) {
       const Batch batch = plan[index];
       if (!ReadBatch(input, batch, iv, lead, failure)) return;
-      part.SetIV({lead[0], lead[1]});
+      part.SetIV(ChainStart(lead));
       part.ResetChain();
       DeCryptBatch(part, batch, words);
       if (!WriteAllAt(output, batch.offset, words, batch.PlainLength(), failure)) return;

@@ -136,8 +136,7 @@ class EndToEndTest : public ::testing::Test {
 
   // Private, as a careful user keeps it: others' access is warned about.
   void WriteKeyFile(const std::string& content, const fs::path& dir) const {
-    WriteFile(dir / "qelm.key", content);
-    fs::permissions(dir / "qelm.key", fs::perms::owner_read | fs::perms::owner_write);
+    WritePrivateFile(dir / "qelm.key", content);
   }
 
   // The transcript of a successful run with a typed pass phrase, `repeated`

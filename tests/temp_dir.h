@@ -47,6 +47,9 @@ class ScopedEnv final {
 std::filesystem::path DirectoryOfLength(const std::filesystem::path& base, std::size_t length);
 
 void WriteFile(const std::filesystem::path& path, const std::string& content);
+// A key file kept as keys should be, readable by its owner alone; the program
+// warns about any other.
+void WritePrivateFile(const std::filesystem::path& path, const std::string& content);
 std::string ReadFile(const std::filesystem::path& path);
 
 }  // namespace qelm::testing

@@ -1,0 +1,7 @@
+#include "tests/tested_programs.h"
+
+namespace qelm::testing {
+
+std::vector<TestedProgram> TestedPrograms() { return {HostProgram()}; }
+
+}  // namespace qelm::testing
