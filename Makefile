@@ -26,7 +26,7 @@ FUZZ_SECONDS ?= 60
 .PHONY: all windows test test-windows install uninstall package clean bench fuzz
 
 all:
-	./scripts/ensure-packages cmake g++ make
+	./scripts/ensure-packages cmake g++ make libsimde-dev
 	cmake -S . -B $(BUILD) -DQELM_WERROR=OFF -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=OFF >/dev/null
 	cmake --build $(BUILD) --target qelm compressed_documents -j2
 
@@ -38,7 +38,8 @@ windows:
 	cmake --build $(WINDOWS_BUILD) --target qelm -j2
 
 test:
-	./scripts/ensure-packages cmake g++ make libgtest-dev man-db lintian $(FUZZ_PACKAGES)
+	./scripts/ensure-packages cmake g++ make libsimde-dev libgtest-dev man-db lintian \
+	  $(FUZZ_PACKAGES)
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j2
 	cd $(BUILD) && $(CTEST) test-results.xml -LE windows
@@ -58,7 +59,7 @@ test:
 # Each fuzzer's report ends with the runs it made; what they find beyond the
 # seed corpus stays in $(FUZZ_BUILD)/fuzz/corpus/ for the next time.
 fuzz:
-	./scripts/ensure-packages cmake make $(FUZZ_PACKAGES)
+	./scripts/ensure-packages cmake make libsimde-dev $(FUZZ_PACKAGES)
 	$(FUZZ_CMAKE) -DQELM_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
 	cmake --build $(FUZZ_BUILD) -j2 --target fuzzers
 	cd $(FUZZ_BUILD) && ctest --verbose -j2
@@ -66,7 +67,7 @@ fuzz:
 # The Windows program's unit tests, cross-built, and its end-to-end tests, all
 # under Wine; the end-to-end harness is a Linux program of the $(BUILD) tree.
 test-windows:
-	./scripts/ensure-packages cmake g++ make libgtest-dev googletest \
+	./scripts/ensure-packages cmake g++ make libsimde-dev libgtest-dev googletest \
 	  g++-mingw-w64-x86-64-posix wine64
 	cmake -S . -B $(WINDOWS_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=ON \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
@@ -85,7 +86,8 @@ test-windows:
 # The cipher against OpenSSL in one benchmark binary, then whole runs of the
 # program against `openssl enc`; each prints its ratios.
 bench:
-	./scripts/ensure-packages cmake g++ make libbenchmark-dev libssl-dev openssl hyperfine time
+	./scripts/ensure-packages cmake g++ make libsimde-dev libbenchmark-dev libssl-dev openssl \
+	  hyperfine time
 	cmake -S . -B $(BENCH_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=OFF \
 	  -DQELM_BENCH=ON >/dev/null
 	cmake --build $(BENCH_BUILD) -j2

@@ -1,5 +1,6 @@
 #include "cipher/cbc_kernels.h"
 
+#include "cipher/byte_plane_cbc_decrypt.h"
 #include "support/environment.h"
 
 namespace qelm::blowfish {
@@ -18,6 +19,10 @@ constexpr CbcKernel kEncryptionKernels[] = {
 };
 
 constexpr CbcKernel kDecryptionKernels[] = {
+// Defined where CMake builds the native byte-plane kernel.
+#if QELM_BYTE_PLANE_KERNEL
+    {"byte-plane", BytePlaneRunsHere, BytePlaneCbcDecrypt<native::DecryptGroups>},
+#endif
     {"portable", Anywhere, PortableCbcDecrypt},
 };
 
