@@ -67,7 +67,7 @@ fuzz:
 # The Windows program's unit tests, cross-built, and its end-to-end tests, all
 # under Wine; the end-to-end harness is a Linux program of the $(BUILD) tree.
 test-windows:
-	./scripts/ensure-packages cmake g++ make libsimde-dev libgtest-dev googletest \
+	./scripts/ensure-packages cmake g++ make libgtest-dev googletest \
 	  g++-mingw-w64-x86-64-posix wine64
 	cmake -S . -B $(WINDOWS_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=ON \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
