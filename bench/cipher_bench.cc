@@ -129,7 +129,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
         seconds_[run.run_name.function_name + "/" + run.run_name.args] =
-            run.GetAdjustedRealTime();
+            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -157,7 +157,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf(" (the portable kernel stands for any that cannot run here):\n");
     for (const auto& [name, seconds] : seconds_) {
       if (name.starts_with("check_")) {
-        std::printf("  %-28s %8.1f microseconds\n", name.c_str(), seconds * 1e6);
+        std::printf("  %-28s %8.1f microseconds\n", name.substr(6, name.find('/') - 6).c_str(),
+                    seconds * 1e6);
       }
     }
   }

@@ -27,6 +27,13 @@ bool ProcessorReportsAvx512Vbmi() {
   return (ebx & bit_AVX512F) != 0 && (ebx & bit_AVX512BW) != 0 && (ecx & bit_AVX512VBMI) != 0;
 }
 
+TEST(BytePlaneChoiceTest, IsInTheDecryptionKernelTable) {
+  const CbcLoop byte_plane = BytePlaneCbcDecrypt<native::DecryptGroups>;
+  int entries = 0;
+  for (const CbcKernel& kernel : DecryptionKernels()) entries += kernel.loop == byte_plane;
+  EXPECT_EQ(entries, 1);
+}
+
 TEST(BytePlaneChoiceTest, ChosenExactlyWhereTheProcessorReportsVbmi) {
   const bool vbmi = ProcessorReportsAvx512Vbmi();
   std::cout << "This processor " << (vbmi ? "has" : "lacks")
