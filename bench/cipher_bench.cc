@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> absent;
   const std::vector<std::pair<std::string, std::string>> pairs = Register(absent);
   for (const std::string& kernel : absent) {
-    std::printf("The %s kernel cannot run on this processor: not measured.\n", kernel.c_str());
+    std::printf("%s cannot run on this processor: not measured.\n", kernel.c_str());
   }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
