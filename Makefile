@@ -46,7 +46,7 @@ endef
   package package-cross clean bench fuzz
 
 all:
-	./scripts/ensure-packages cmake g++ make
+	./scripts/ensure-packages cmake g++ make libsimde-dev
 	cmake -S . -B $(BUILD) -DQELM_WERROR=OFF -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=OFF >/dev/null
 	cmake --build $(BUILD) --target qelm compressed_documents -j2
 
@@ -67,7 +67,8 @@ package-cross: cross
 	for tree in $(CROSS_BUILDS); do (cd $$tree && cpack -G DEB >/dev/null) || exit 1; done
 
 test:
-	./scripts/ensure-packages cmake g++ make libgtest-dev man-db lintian $(FUZZ_PACKAGES)
+	./scripts/ensure-packages cmake g++ make libsimde-dev libgtest-dev man-db lintian \
+	  $(FUZZ_PACKAGES)
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j2
 	cd $(BUILD) && $(CTEST) test-results.xml -LE 'windows|cross'
@@ -93,7 +94,7 @@ package-windows: windows
 # Each fuzzer's report ends with the runs it made; what they find beyond the
 # seed corpus stays in $(FUZZ_BUILD)/fuzz/corpus/ for the next time.
 fuzz:
-	./scripts/ensure-packages cmake make $(FUZZ_PACKAGES)
+	./scripts/ensure-packages cmake make libsimde-dev $(FUZZ_PACKAGES)
 	$(FUZZ_CMAKE) -DQELM_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
 	cmake --build $(FUZZ_BUILD) -j2 --target fuzzers
 	cd $(FUZZ_BUILD) && ctest --verbose -j2
@@ -102,7 +103,7 @@ fuzz:
 # under Wine; the end-to-end harness is a Linux program of the $(BUILD) tree.
 test-windows:
 	./scripts/ensure-packages cmake g++ make libgtest-dev googletest \
-	  g++-mingw-w64-x86-64-posix wine64 zip
+	  g++-mingw-w64-x86-64-posix wine64 zip libsimde-dev
 	cmake -S . -B $(WINDOWS_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=ON \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/wine-run >/dev/null
@@ -122,7 +123,7 @@ test-windows:
 # build's program and the x86-64 one, the size limits on each, and each
 # package unpacked and run.
 test-cross: package-cross
-	./scripts/ensure-packages cmake g++ make libgtest-dev googletest dpkg $(CROSS_PACKAGES)
+	./scripts/ensure-packages cmake g++ make libsimde-dev libgtest-dev googletest dpkg $(CROSS_PACKAGES)
 	$(call cross_build,-DQELM_TESTS=ON)
 	for tree in $(CROSS_BUILDS); do \
 	  (cd $$tree && $(CTEST) test-results.xml) || exit 1; \
@@ -135,7 +136,8 @@ test-cross: package-cross
 # The cipher against OpenSSL in one benchmark binary, then whole runs of the
 # program against `openssl enc`; each prints its ratios.
 bench:
-	./scripts/ensure-packages cmake g++ make libbenchmark-dev libssl-dev openssl hyperfine time
+	./scripts/ensure-packages cmake g++ make libsimde-dev libbenchmark-dev libssl-dev openssl \
+	  hyperfine time
 	cmake -S . -B $(BENCH_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=OFF \
 	  -DQELM_BENCH=ON >/dev/null
 	cmake --build $(BENCH_BUILD) -j2

@@ -2,7 +2,9 @@
 // the same rounds, run side by side in one process; ends with the ratios. CBC
 // runs through the object as the program does (the kernels chosen for this
 // processor, or the portable ones under QELM_KERNELS=portable), and through
-// each kernel this processor runs, the portable ones included.
+// each kernel this processor runs, the portable ones included; a kernel it
+// cannot run is named as such. Last, what the check a kernel passes before
+// its first use costs.
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -18,6 +20,7 @@
 
 #include "cipher/blowfish_cbc_crypt.h"
 #include "cipher/cbc_kernels.h"
+#include "cipher/kernel_self_check.h"
 #include "cipher/key_conditioning.h"
 
 namespace {
@@ -81,6 +84,10 @@ void RunKernel(benchmark::State& state, qelm::blowfish::CbcLoop loop) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 
+void RunSelfCheck(benchmark::State& state, qelm::blowfish::CbcLoop loop) {
+  for (auto _ : state) benchmark::DoNotOptimize(qelm::blowfish::DecryptsLikePortable(loop));
+}
+
 void RunOpenSsl(benchmark::State& state, Mode mode, Direction direction) {
   const auto size = static_cast<std::size_t>(state.range(0));
   std::vector<unsigned char> buffer(size, 0x5A);
@@ -122,14 +129,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
         seconds_[run.run_name.function_name + "/" + run.run_name.args] =
-            run.GetAdjustedRealTime();
+            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
 
   // Time of OpenSSL over time of qelm: above 1 means qelm is faster.
-  void PrintRatios(const std::vector<std::pair<std::string, std::string>>& pairs) const {
+  void PrintRatios(const std::vector<std::pair<std::string, std::string>>& pairs,
+                   const std::vector<std::string>& absent) const {
     std::printf("\nqelm speed / OpenSSL speed, medians");
     std::printf(" (block: chaining off, against OpenSSL's BF-ECB):\n");
     for (const auto& [qelm_name, openssl_name] : pairs) {
@@ -140,6 +148,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
         if (qelm == seconds_.end() || openssl == seconds_.end()) continue;
         std::printf("  %-28s %8zu bytes  %5.2fx\n", qelm_name.c_str() + 5, size,
                     openssl->second / qelm->second);
+      }
+    }
+    for (const std::string& kernel : absent) {
+      std::printf("  %-28s cannot run on this processor: not measured\n", kernel.c_str());
+    }
+    std::printf("Check before a kernel's first use, medians");
+    std::printf(" (the portable kernel stands for any that cannot run here):\n");
+    for (const auto& [name, seconds] : seconds_) {
+      if (name.starts_with("check_")) {
+        std::printf("  %-28s %8.1f microseconds\n", name.substr(6, name.find('/') - 6).c_str(),
+                    seconds * 1e6);
       }
     }
   }
@@ -157,8 +176,9 @@ benchmark::internal::Benchmark* Configure(benchmark::internal::Benchmark* benchm
 }
 
 // Registers every benchmark; returns the pairs of qelm and OpenSSL benchmarks
-// whose speeds are compared.
-std::vector<std::pair<std::string, std::string>> Register() {
+// whose speeds are compared, and names in `absent` the kernels that cannot run
+// here.
+std::vector<std::pair<std::string, std::string>> Register(std::vector<std::string>& absent) {
   std::vector<std::pair<std::string, std::string>> pairs;
   for (const Mode mode : {Mode::kBlock, Mode::kCbc}) {
     for (const Direction direction : {Direction::kEncrypt, Direction::kDecrypt}) {
@@ -172,10 +192,19 @@ std::vector<std::pair<std::string, std::string>> Register() {
       const bool encrypting = direction == Direction::kEncrypt;
       for (const qelm::blowfish::CbcKernel& kernel :
            encrypting ? qelm::blowfish::EncryptionKernels() : qelm::blowfish::DecryptionKernels()) {
-        if (!kernel.runs_here()) continue;
         const std::string qelm = "qelm_" + name + "_kernel_" + kernel.name;
+        if (!kernel.runs_here()) {
+          absent.push_back(qelm.substr(5));
+          continue;
+        }
         Configure(benchmark::RegisterBenchmark(qelm.c_str(), RunKernel, kernel.loop), true);
         pairs.emplace_back(qelm, openssl);
+        if (encrypting) continue;
+        const std::string check = std::string("check_") + kernel.name;
+        benchmark::RegisterBenchmark(check.c_str(), RunSelfCheck, kernel.loop)
+            ->MinTime(0.2)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
       }
     }
   }
@@ -190,10 +219,14 @@ int main(int argc, char** argv) {
   OSSL_PROVIDER* standard = OSSL_PROVIDER_load(nullptr, "default");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  const std::vector<std::pair<std::string, std::string>> pairs = Register();
+  std::vector<std::string> absent;
+  const std::vector<std::pair<std::string, std::string>> pairs = Register(absent);
+  for (const std::string& kernel : absent) {
+    std::printf("%s cannot run on this processor: not measured.\n", kernel.c_str());
+  }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios(pairs);
+  reporter.PrintRatios(pairs, absent);
   benchmark::Shutdown();
   OSSL_PROVIDER_unload(standard);
   OSSL_PROVIDER_unload(legacy);

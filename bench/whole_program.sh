@@ -1,12 +1,15 @@
 #!/bin/sh
 # Whole runs of qelm against `openssl enc -bf-cbc` on the same 256 MiB file in
-# /dev/shm, the cost of the percentage on a terminal, then qelm's peak resident
+# /dev/shm, the whole encryption against its cipher chain alone on the same
+# bytes, the cost of the percentage on a terminal, then qelm's peak resident
 # memory and its start-up time. Needs hyperfine, GNU time, script(1) and about
 # 2 GiB free in /dev/shm.
-# Usage: bench/whole_program.sh PATH_TO_QELM   (RUNS=n to change the run count)
+# Usage: bench/whole_program.sh PATH_TO_QELM   (RUNS=n to change the run count;
+# the chain is timed by qelm_chain_time from the same build tree)
 set -eu
 
 qelm=$(realpath "${1:?usage: $0 PATH_TO_QELM}")
+chain_time=$(dirname "$qelm")/bench/qelm_chain_time
 runs=${RUNS:-7}
 work=$(mktemp -d /dev/shm/qelm-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT INT TERM
@@ -36,6 +39,9 @@ cd enc
 $openssl -in data.bin -out data.bf
 hyperfine -N --style basic --warmup 1 --runs "$runs" --export-csv ../encrypt.csv \
   "$qelm data.bin" "$openssl -in data.bin -out data.bf"
+# The chain alone, as often as the whole program ran; the median in seconds.
+for _ in $(seq "$runs"); do "$chain_time" data.bin; done | sort -n |
+  awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }' >../chain.txt
 cd ../dec
 hyperfine -N --style basic --warmup 1 --runs "$runs" --export-csv ../decrypt.csv \
   "$qelm ../enc/data.QELM" "$openssl -d -in ../enc/data.bf -out data.out"
@@ -76,6 +82,9 @@ echo
 echo "Whole program on 256 MiB in /dev/shm, medians of $runs runs:"
 compare encrypt.csv "encrypt (openssl enc -bf-cbc)   "
 compare decrypt.csv "decrypt (openssl enc -d -bf-cbc)"
+awk -v whole="$(median encrypt.csv 1)" -v chain="$(cat chain.txt)" 'BEGIN {
+  printf "  encrypt: whole program %.3f s, its cipher chain alone %.3f s: %+.1f%%\n",
+    whole, chain, (whole / chain - 1) * 100 }'
 awk -v with="$(median progress.csv 1)" -v without="$(median progress.csv 2)" 'BEGIN {
   printf "  decrypt on a terminal: with the percentage %.3f s, without %.3f s: %+.1f%%\n",
     with, without, (with / without - 1) * 100 }'

@@ -1,5 +1,7 @@
 #include "cipher/cbc_kernels.h"
 
+#include "cipher/byte_plane_cbc_decrypt.h"
+
 namespace qelm::blowfish {
 namespace {
 
@@ -14,6 +16,10 @@ constexpr CbcKernel kEncryptionKernels[] = {
 };
 
 constexpr CbcKernel kDecryptionKernels[] = {
+// Defined where CMake builds the native byte-plane kernel.
+#if QELM_BYTE_PLANE_KERNEL
+    {"byte-plane", BytePlaneRunsHere, BytePlaneCbcDecrypt<native::DecryptGroups>},
+#endif
     {"portable", RunsAnywhere, PortableCbcDecrypt},
 };
 

@@ -3,92 +3,29 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <ostream>
-#include <string>
 #include <vector>
 
-#include "cipher/blowfish_cbc_crypt.h"
+#include "cipher/cbc_kernel_test.h"
 #include "cipher/file_words.h"
-#include "cipher/key_conditioning.h"
 
 namespace qelm::blowfish {
 namespace {
 
-using Words = std::vector<std::uint32_t>;
+using kernel_tests::CbcKernelTest;
+using kernel_tests::Kernel;
+using kernel_tests::Words;
 
-class KeyState : public BlowfishCbcCrypt {
- public:
-  using BlowfishCbcCrypt::PArray;
-  using BlowfishCbcCrypt::SBoxes;
-};
-
-// The key state the key "secret" builds.
-const KeyState& Secret() {
-  static const KeyState state = Crypt::Make<KeyState>(ConditionKey("secret"));
-  return state;
-}
-
-// Plain CBC, one block after the other, as every kernel must come out.
-void ReferenceEncrypt(std::uint32_t* buffer, std::size_t blocks, ChainBlock& chain) {
-  for (; blocks > 0; --blocks, buffer += 2) {
-    buffer[0] ^= chain[0];
-    buffer[1] ^= chain[1];
-    EncryptBlock(Secret().PArray, Secret().SBoxes, buffer[0], buffer[1]);
-    chain = {buffer[0], buffer[1]};
-  }
-}
-
-void ReferenceDecrypt(std::uint32_t* buffer, std::size_t blocks, ChainBlock& chain) {
-  for (; blocks > 0; --blocks, buffer += 2) {
-    const ChainBlock ciphertext = {buffer[0], buffer[1]};
-    DecryptBlock(Secret().PArray, Secret().SBoxes, buffer[0], buffer[1]);
-    buffer[0] ^= chain[0];
-    buffer[1] ^= chain[1];
-    chain = ciphertext;
-  }
-}
-
-struct Kernel {
-  bool encrypting;
-  CbcKernel kernel;
-};
-
-void PrintTo(const Kernel& kernel, std::ostream* out) {
-  *out << (kernel.encrypting ? "encryption kernel " : "decryption kernel ") << kernel.kernel.name;
-}
-
-std::vector<Kernel> EveryKernel() {
+// Only the kernels this processor runs, so that none is skipped.
+std::vector<Kernel> EveryKernelThatRunsHere() {
   std::vector<Kernel> kernels;
-  for (const CbcKernel& kernel : EncryptionKernels()) kernels.push_back({true, kernel});
-  for (const CbcKernel& kernel : DecryptionKernels()) kernels.push_back({false, kernel});
+  for (const CbcKernel& kernel : EncryptionKernels()) {
+    if (kernel.runs_here()) kernels.push_back({true, kernel});
+  }
+  for (const CbcKernel& kernel : DecryptionKernels()) {
+    if (kernel.runs_here()) kernels.push_back({false, kernel});
+  }
   return kernels;
 }
-
-class CbcKernelTest : public testing::TestWithParam<Kernel> {
- protected:
-  void SetUp() override {
-    if (!GetParam().kernel.runs_here()) {
-      GTEST_SKIP() << "this processor lacks the instructions of the " << GetParam().kernel.name
-                   << " kernel";
-    }
-  }
-
-  void Run(std::uint32_t* buffer, std::size_t blocks, ChainBlock& chain) const {
-    GetParam().kernel.loop(Secret().PArray, Secret().SBoxes, buffer, blocks, chain);
-  }
-
-  void Reference(std::uint32_t* buffer, std::size_t blocks, ChainBlock& chain) const {
-    (GetParam().encrypting ? ReferenceEncrypt : ReferenceDecrypt)(buffer, blocks, chain);
-  }
-
-  static Words Pattern(std::size_t size) {
-    Words words(size);
-    for (std::size_t i = 0; i < size; ++i) words[i] = static_cast<std::uint32_t>(i * 0x9E3779B9u);
-    return words;
-  }
-
-  static constexpr ChainBlock kIV = {0x03020100, 0x07060504};  // IV bytes 00 to 07
-};
 
 TEST_P(CbcKernelTest, KnownAnswer) {
   const char plaintext[] = "Hello, world!\n\x00\x01";
@@ -110,6 +47,9 @@ TEST_P(CbcKernelTest, KnownAnswer) {
 TEST_P(CbcKernelTest, EqualsTheReferenceAroundEveryBatchBoundary) {
   std::vector<std::size_t> lengths;  // in blocks
   for (std::size_t blocks = 0; blocks <= 70; ++blocks) lengths.push_back(blocks);
+  for (const std::size_t blocks : {127, 128, 129, 255, 256, 257, 383, 384, 385}) {
+    lengths.push_back(blocks);
+  }
   for (const std::size_t bytes : {45048, 45056, 45064, (1 << 20) - 8, 1 << 20, (1 << 20) + 8}) {
     lengths.push_back(bytes / 8);
   }
@@ -128,7 +68,7 @@ TEST_P(CbcKernelTest, EqualsTheReferenceAroundEveryBatchBoundary) {
 }
 
 TEST_P(CbcKernelTest, CallsContinueOneChain) {
-  constexpr std::size_t kBlocks = 200;
+  constexpr std::size_t kBlocks = 400;
   const Words original = Pattern(2 * kBlocks);
   Words expected = original;
   ChainBlock expected_chain = kIV;
@@ -136,7 +76,7 @@ TEST_P(CbcKernelTest, CallsContinueOneChain) {
 
   // Each split ends with the rest of the buffer.
   const std::vector<std::vector<std::size_t>> splits = {
-      {1}, {5, 6, 7}, {13, 0, 2, 64, 1}, {kBlocks - 1}};
+      {1}, {5, 6, 7}, {13, 0, 2, 64, 1}, {kBlocks - 1}, {128, 129, 1}, {127, 0, 130}};
   for (const std::vector<std::size_t>& pieces : splits) {
     SCOPED_TRACE(testing::Message() << "first piece " << pieces[0]);
     Words buffer = original;
@@ -152,11 +92,8 @@ TEST_P(CbcKernelTest, CallsContinueOneChain) {
   }
 }
 
-std::string KernelName(const testing::TestParamInfo<Kernel>& kernel) {
-  return std::string(kernel.param.encrypting ? "Encrypt_" : "Decrypt_") + kernel.param.kernel.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Kernels, CbcKernelTest, testing::ValuesIn(EveryKernel()), KernelName);
+INSTANTIATE_TEST_SUITE_P(Kernels, CbcKernelTest, testing::ValuesIn(EveryKernelThatRunsHere()),
+                         kernel_tests::KernelName);
 
 TEST(CbcKernelChoiceTest, PortableIsForcedAndOtherwiseTheFirstKernelThatRunsHere) {
   const auto first_that_runs = [](std::span<const CbcKernel> kernels) {
