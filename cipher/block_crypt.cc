@@ -1,7 +1,7 @@
 #include "cipher/block_crypt.h"
 
 #include "platform/platform.h"
-#include "support/run_end.h"
+#include "runtime/run_end.h"
 
 namespace qelm {
 namespace {

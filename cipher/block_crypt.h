@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "cipher/crypt.h"
-#include "support/short_string.h"
+#include "text/short_string.h"
 
 namespace qelm {
 

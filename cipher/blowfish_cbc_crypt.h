@@ -5,7 +5,7 @@
 
 #include "cipher/blowfish_crypt.h"
 #include "cipher/cbc_kernels.h"
-#include "support/short_string.h"
+#include "text/short_string.h"
 
 namespace qelm {
 

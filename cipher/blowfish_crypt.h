@@ -5,7 +5,7 @@
 
 #include "cipher/block_crypt.h"
 #include "cipher/blowfish_rounds.h"
-#include "support/short_string.h"
+#include "text/short_string.h"
 
 namespace qelm {
 

@@ -1,6 +1,6 @@
 #include "cipher/cbc_kernels.h"
 
-#include "support/environment.h"
+#include "runtime/environment.h"
 
 namespace qelm::blowfish {
 namespace {

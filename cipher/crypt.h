@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "support/short_string.h"
+#include "text/short_string.h"
 
 namespace qelm {
 

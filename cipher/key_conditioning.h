@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "support/short_string.h"
+#include "text/short_string.h"
 
 namespace qelm {
 

@@ -1,6 +1,6 @@
 #include "container/checked_io.h"
 
-#include "support/path.h"
+#include "runtime/path.h"
 
 namespace qelm {
 namespace {

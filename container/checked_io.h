@@ -7,7 +7,7 @@
 
 #include "container/deferred_failure.h"
 #include "platform/platform.h"
-#include "support/run_end.h"
+#include "runtime/run_end.h"
 
 namespace qelm {
 

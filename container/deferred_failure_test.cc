@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/run_end.h"
+#include "runtime/run_end.h"
 
 namespace qelm {
 namespace {

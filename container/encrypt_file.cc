@@ -9,8 +9,8 @@
 #include "container/format.h"
 #include "container/progress.h"
 #include "container/threads.h"
-#include "support/path.h"
-#include "support/run_end.h"
+#include "runtime/path.h"
+#include "runtime/run_end.h"
 
 namespace qelm {
 namespace {

@@ -2,7 +2,7 @@
 #define QELM_CONTAINER_FILE_CIPHER_H_
 
 #include "cipher/blowfish_cbc_crypt.h"
-#include "support/short_string.h"
+#include "text/short_string.h"
 
 namespace qelm {
 

@@ -1,7 +1,7 @@
 #ifndef QELM_CONTAINER_FILE_PROCEDURES_H_
 #define QELM_CONTAINER_FILE_PROCEDURES_H_
 
-#include "support/short_string.h"
+#include "text/short_string.h"
 
 namespace qelm {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "cipher/block_crypt.h"
-#include "support/short_string.h"
+#include "text/short_string.h"
 
 namespace qelm {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "support/environment.h"
+#include "runtime/environment.h"
 
 namespace qelm {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "support/file_search.h"
-#include "support/path.h"
-#include "support/run_end.h"
+#include "runtime/file_search.h"
+#include "runtime/path.h"
+#include "runtime/run_end.h"
 
 namespace qelm {
 namespace {

@@ -1,7 +1,7 @@
 #ifndef QELM_DRIVER_KEY_ACQUISITION_H_
 #define QELM_DRIVER_KEY_ACQUISITION_H_
 
-#include "support/short_string.h"
+#include "text/short_string.h"
 
 namespace qelm {
 

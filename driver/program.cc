@@ -4,8 +4,8 @@
 #include "driver/run_sequence.h"
 #include "driver/usage.h"
 #include "platform/platform.h"
-#include "support/file_search.h"
-#include "support/run_end.h"
+#include "runtime/file_search.h"
+#include "runtime/run_end.h"
 
 namespace qelm {
 

@@ -9,9 +9,9 @@
 #include "container/format.h"
 #include "driver/key_acquisition.h"
 #include "platform/platform.h"
-#include "support/path.h"
-#include "support/run_end.h"
-#include "support/text.h"
+#include "runtime/path.h"
+#include "runtime/run_end.h"
+#include "text/text.h"
 
 namespace qelm {
 namespace {

@@ -7,7 +7,7 @@
 #include "driver/key_acquisition.h"
 #include "driver/version.h"
 #include "platform/platform.h"
-#include "support/text.h"
+#include "text/text.h"
 
 namespace qelm {
 namespace {

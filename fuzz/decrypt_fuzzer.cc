@@ -31,12 +31,12 @@
 #include <vector>
 
 #include "cipher/key_conditioning.h"
-#include "container/file_cipher.h"
 #include "container/batch_plan.h"
+#include "container/file_cipher.h"
 #include "container/file_procedures.h"
 #include "container/format.h"
 #include "fuzz/invariant.h"
-#include "support/run_end.h"
+#include "runtime/run_end.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fuzz/invariant.h"
-#include "support/path.h"
+#include "runtime/path.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/platform.h"
 #include "platform/posix/interrupts.h"
 #include "platform/posix/terminal_keys.h"
-#include "support/line_editor.h"
+#include "text/line_editor.h"
 
 // The console channel is standard output. The cursor is taken to stand in the
 // first column at start-up, and a missing console is never an error.

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/short_string.h"
+#include "text/short_string.h"
 
 namespace qelm::platform::posix {
 

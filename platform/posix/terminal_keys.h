@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "support/line_editor.h"
+#include "text/line_editor.h"
 
 namespace qelm::platform::posix {
 

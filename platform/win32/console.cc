@@ -6,7 +6,7 @@
 #include "platform/console_buffer.h"
 #include "platform/platform.h"
 #include "platform/win32/interrupts.h"
-#include "support/line_editor.h"
+#include "text/line_editor.h"
 
 // The console channel is the console window, also when standard output is
 // redirected: the console device is then opened by name.

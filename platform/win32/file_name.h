@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "support/short_string.h"
+#include "text/short_string.h"
 
 namespace qelm::platform::win32 {
 

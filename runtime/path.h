@@ -1,11 +1,11 @@
-#ifndef QELM_SUPPORT_PATH_H_
-#define QELM_SUPPORT_PATH_H_
+#ifndef QELM_RUNTIME_PATH_H_
+#define QELM_RUNTIME_PATH_H_
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "support/short_string.h"
+#include "text/short_string.h"
 
 namespace qelm {
 
@@ -38,4 +38,4 @@ ShortString DirPart(const ShortString& path);
 
 }  // namespace qelm
 
-#endif  // QELM_SUPPORT_PATH_H_
+#endif  // QELM_RUNTIME_PATH_H_

@@ -1,12 +1,12 @@
-#include "support/file_search.h"
+#include "runtime/file_search.h"
 
 #include <initializer_list>
 #include <optional>
 #include <string>
 
 #include "platform/platform.h"
-#include "support/environment.h"
-#include "support/path.h"
+#include "runtime/environment.h"
+#include "runtime/path.h"
 
 namespace qelm {
 namespace {

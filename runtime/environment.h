@@ -1,5 +1,5 @@
-#ifndef QELM_SUPPORT_ENVIRONMENT_H_
-#define QELM_SUPPORT_ENVIRONMENT_H_
+#ifndef QELM_RUNTIME_ENVIRONMENT_H_
+#define QELM_RUNTIME_ENVIRONMENT_H_
 
 #include <string_view>
 
@@ -12,4 +12,4 @@ std::string_view EnvValue(std::string_view name);
 
 }  // namespace qelm
 
-#endif  // QELM_SUPPORT_ENVIRONMENT_H_
+#endif  // QELM_RUNTIME_ENVIRONMENT_H_

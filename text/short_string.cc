@@ -1,4 +1,4 @@
-#include "support/short_string.h"
+#include "text/short_string.h"
 
 #include <algorithm>
 #include <cstring>

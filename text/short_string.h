@@ -1,5 +1,5 @@
-#ifndef QELM_SUPPORT_SHORT_STRING_H_
-#define QELM_SUPPORT_SHORT_STRING_H_
+#ifndef QELM_TEXT_SHORT_STRING_H_
+#define QELM_TEXT_SHORT_STRING_H_
 
 #include <concepts>
 #include <cstddef>
@@ -70,4 +70,4 @@ inline ShortString operator+(ShortString a, char b) { return a += b; }
 
 }  // namespace qelm
 
-#endif  // QELM_SUPPORT_SHORT_STRING_H_
+#endif  // QELM_TEXT_SHORT_STRING_H_

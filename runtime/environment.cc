@@ -1,4 +1,4 @@
-#include "support/environment.h"
+#include "runtime/environment.h"
 
 #include "platform/platform.h"
 

@@ -1,4 +1,4 @@
-#include "support/run_end.h"
+#include "runtime/run_end.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "support/path.h"
+#include "runtime/path.h"
 
 #include <algorithm>
 #include <string>

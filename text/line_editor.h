@@ -1,10 +1,10 @@
-#ifndef QELM_SUPPORT_LINE_EDITOR_H_
-#define QELM_SUPPORT_LINE_EDITOR_H_
+#ifndef QELM_TEXT_LINE_EDITOR_H_
+#define QELM_TEXT_LINE_EDITOR_H_
 
 #include <cstddef>
 #include <cstdint>
 
-#include "support/short_string.h"
+#include "text/short_string.h"
 
 namespace qelm {
 
@@ -53,4 +53,4 @@ class LineEditor final {
 
 }  // namespace qelm
 
-#endif  // QELM_SUPPORT_LINE_EDITOR_H_
+#endif  // QELM_TEXT_LINE_EDITOR_H_

@@ -1,4 +1,4 @@
-#include "support/line_editor.h"
+#include "text/line_editor.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
-#ifndef QELM_SUPPORT_TEXT_H_
-#define QELM_SUPPORT_TEXT_H_
+#ifndef QELM_TEXT_TEXT_H_
+#define QELM_TEXT_TEXT_H_
 
 #include <cstdint>
 
-#include "support/short_string.h"
+#include "text/short_string.h"
 
 namespace qelm {
 
@@ -20,4 +20,4 @@ ShortString TitleLine(const ShortString& text, std::uint8_t left_edge, std::uint
 
 }  // namespace qelm
 
-#endif  // QELM_SUPPORT_TEXT_H_
+#endif  // QELM_TEXT_TEXT_H_

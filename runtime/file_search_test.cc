@@ -1,12 +1,12 @@
-#include "support/file_search.h"
+#include "runtime/file_search.h"
 
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "support/environment.h"
-#include "support/path.h"
+#include "runtime/environment.h"
+#include "runtime/path.h"
 #include "tests/temp_dir.h"
 
 namespace qelm {

@@ -1,10 +1,10 @@
-#ifndef QELM_SUPPORT_FILE_SEARCH_H_
-#define QELM_SUPPORT_FILE_SEARCH_H_
+#ifndef QELM_RUNTIME_FILE_SEARCH_H_
+#define QELM_RUNTIME_FILE_SEARCH_H_
 
 #include <string>
 #include <string_view>
 
-#include "support/short_string.h"
+#include "text/short_string.h"
 
 namespace qelm {
 
@@ -31,4 +31,4 @@ FoundFile FindFile(const ShortString& name);
 
 }  // namespace qelm
 
-#endif  // QELM_SUPPORT_FILE_SEARCH_H_
+#endif  // QELM_RUNTIME_FILE_SEARCH_H_

@@ -1,5 +1,5 @@
-#ifndef QELM_SUPPORT_RUN_END_H_
-#define QELM_SUPPORT_RUN_END_H_
+#ifndef QELM_RUNTIME_RUN_END_H_
+#define QELM_RUNTIME_RUN_END_H_
 
 #include <string_view>
 
@@ -23,4 +23,4 @@ struct RunEnded {
 
 }  // namespace qelm
 
-#endif  // QELM_SUPPORT_RUN_END_H_
+#endif  // QELM_RUNTIME_RUN_END_H_
