@@ -13,15 +13,6 @@
 namespace qelm::testing {
 namespace {
 
-std::vector<std::string> Names(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // In a current directory of `length` characters, the inputs a.txt and b.txt,
 // and every cut form of "qelm.key" as a decoy: the key file beside the program
 // is the one to use. The limit applies to the path as the system spells it,
@@ -47,7 +38,7 @@ TEST_F(EndToEndTest, DeepCurrentDirectory) {
       WriteFile(deep / (name + ".txt"), name);
       if (c.exit_code != 0) WriteFile(deep / (name + ".QELM"), "old output");
     }
-    const std::vector<std::string> before = Names(deep);
+    const std::vector<std::string> before = NamesIn(deep);
     for (const std::string name : {"a", "b"}) {
       RunOptions options = Options({name + ".txt"});
       options.directory = deep;
@@ -64,7 +55,7 @@ TEST_F(EndToEndTest, DeepCurrentDirectory) {
       EXPECT_EQ(fs::file_size(deep / "b.QELM"), 24u);
       EXPECT_NE(ReadFile(deep / "a.QELM"), ReadFile(deep / "b.QELM"));
     } else {
-      EXPECT_EQ(Names(deep), before);
+      EXPECT_EQ(NamesIn(deep), before);
       EXPECT_EQ(ReadFile(deep / "a.QELM"), "old output");
     }
   }
@@ -90,7 +81,7 @@ TEST_F(EndToEndTest, FullPathsOfTheFullLength) {
   EXPECT_TRUE(decrypted.output.ends_with("Decrypt: Output File = a.txt\n")) << decrypted.output;
   ASSERT_EQ(decrypted.exit_code, 0);
   EXPECT_EQ(ReadFile(deep / "a.txt"), content);
-  EXPECT_EQ(Names(deep), (std::vector<std::string>{"a.QELM", "a.txt"}));
+  EXPECT_EQ(NamesIn(deep), (std::vector<std::string>{"a.QELM", "a.txt"}));
 }
 
 // A key file in the current directory is found at a full path of 255
@@ -128,7 +119,7 @@ TEST_F(EndToEndTest, ArgumentTooLongForAName) {
         << result.output;
     EXPECT_EQ(result.exit_code, 206);
     EXPECT_EQ(OtherFiles({"qelm.key", "s"}), std::vector<std::string>{});
-    EXPECT_EQ(Names(work_ / "s"), std::vector<std::string>{cut.substr(2)});
+    EXPECT_EQ(NamesIn(work_ / "s"), std::vector<std::string>{cut.substr(2)});
     fs::remove(work_ / cut);
   }
 }

@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -27,15 +26,6 @@ namespace {
 // AddressSanitizer's leak check reads /proc: in such a build it fails every
 // run without /proc at its exit (exit code 1), after all that is checked here.
 constexpr int kExitCodeWithoutProc = QELM_LEAK_CHECK ? 1 : 0;
-
-std::vector<std::string> Names(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // The output name is a hard or a symbolic link to the input: replacing it
 // would not touch the input's content, but the output is never the input.
@@ -94,7 +84,7 @@ TEST_F(FailingRunTest, KilledRunLeavesNothingBehind) {
   }
   fs::resize_file(work_ / "big.bin", kLength);
   WriteFile(work_ / "big.QELM", "old output");
-  const std::vector<std::string> before = Names(work_);
+  const std::vector<std::string> before = NamesIn(work_);
   for (const int quarters : {0, 1, 2, 3, 4}) {
     SCOPED_TRACE(std::to_string(quarters) + " quarters written");
     RunOptions options = Options({"big.bin"});
@@ -108,12 +98,12 @@ TEST_F(FailingRunTest, KilledRunLeavesNothingBehind) {
         usleep(100);
       }
       // While it is written, the output has no name anywhere.
-      EXPECT_EQ(Names(work_), before);
+      EXPECT_EQ(NamesIn(work_), before);
       killed = size.has_value() && kill(pid, SIGKILL) == 0;
     };
     const RunResult result = Execute(options);
     EXPECT_TRUE(result.triggered);
-    EXPECT_EQ(Names(work_), before);
+    EXPECT_EQ(NamesIn(work_), before);
     if (!killed || result.signal != SIGKILL) {
       EXPECT_EQ(result.exit_code, 0);
     }

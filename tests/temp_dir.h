@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qelm::testing {
 
@@ -51,6 +52,8 @@ void WriteFile(const std::filesystem::path& path, const std::string& content);
 // warns about any other.
 void WritePrivateFile(const std::filesystem::path& path, const std::string& content);
 std::string ReadFile(const std::filesystem::path& path);
+// The names of the entries in `dir`, sorted.
+std::vector<std::string> NamesIn(const std::filesystem::path& dir);
 
 }  // namespace qelm::testing
 

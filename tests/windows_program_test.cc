@@ -704,12 +704,8 @@ TEST(WindowsPackageTest, ZipHoldsTheProgramAndItsTexts) {
   options.directory = unpacked.path();
   const RunResult unzipped = Execute(options);
   ASSERT_EQ(unzipped.exit_code, 0) << unzipped.output << unzipped.errors;
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(unpacked.path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"LICENSE.txt", "README.txt", "qelm.exe"}));
+  EXPECT_EQ(NamesIn(unpacked.path()),
+            (std::vector<std::string>{"LICENSE.txt", "README.txt", "qelm.exe"}));
   EXPECT_EQ(ReadFile(unpacked / "README.txt"), WithCrLf(ReadFile(source / "README.md")));
   const std::string licence = ReadFile(source / "LICENSE");
   EXPECT_EQ(ReadFile(unpacked / "LICENSE.txt"), WithCrLf(licence));
