@@ -47,7 +47,7 @@ ShortString ReadKeyFile() {
   const ShortString key = text.substr(0, text.find_first_of("\r\n"));
   // Shared keys are a use of their own: the run goes on.
   if (!key.empty() && platform::OthersMayAccess(key_file.path)) {
-    platform::ReportWarning(std::string(path) + ": other users may read or change this key file");
+    platform::ReportWarning(path + ": other users may read or change this key file");
   }
   return key;
 }

@@ -649,7 +649,6 @@ TEST_F(WindowsProgramTest, RunsEndedMidwayLeaveNothingBehind) {
     EXPECT_EQ(ReadFile(work_ / c.target), "old output");
     EXPECT_EQ(OtherFiles({"enc.bin", "enc.QELM", "dec.bin", "dec.QELM", "qelm.key"}),
               std::vector<std::string>{});
-    }
   }
 }
 
