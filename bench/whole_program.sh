@@ -20,7 +20,8 @@ cd "$work"
 # legacy provider).
 mkdir enc dec
 printf 'fixed benchmark key\n' >enc/qelm.key
-cp enc/qelm.key dec/qelm.key
+chmod 600 enc/qelm.key
+cp -p enc/qelm.key dec/qelm.key
 openssl="openssl enc -provider legacy -provider default -bf-cbc"
 openssl="$openssl -K 000102030405060708090a0b0c0d0e0f -iv 0001020304050607"
 
