@@ -132,7 +132,7 @@ std::string SearchList(std::string_view path_variable);
 std::string UserConfigDirectory();
 // Whether users other than the file's owner may read or change it; false where
 // the platform does not tell.
-bool OthersMayAccess(const ShortString& path);
+bool OthersMayAccess(std::string_view path);
 // Whether a character cannot stand in a file name: it names a directory or a
 // device, or the file system refuses it.
 bool IsRefusedInName(char c);

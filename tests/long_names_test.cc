@@ -91,16 +91,23 @@ TEST_F(EndToEndTest, KeyFileAtTheFullLength) {
   for (const std::size_t length : {246u, 247u}) {
     SCOPED_TRACE(length);
     const fs::path deep = DirectoryOfLength(root_ / std::to_string(length), length);
-    WriteKeyFile("in the current directory", deep);
+    // Readable by others, so that the warning tells whether the whole path
+    // reached the file's access check.
+    WriteFile(deep / "qelm.key", "in the current directory");
     WriteFile(deep / "k.txt", "k");
     RunOptions options = Options({"k.txt"});
     options.directory = deep;
     const RunResult result = Execute(options);
     EXPECT_EQ(result.exit_code, 0);
-    const fs::path key_file = length + 9 <= 255 ? deep / "qelm.key" : bin_ / "qelm.key";
+    const bool deep_key = length + 9 <= 255;
+    const fs::path key_file = deep_key ? deep / "qelm.key" : bin_ / "qelm.key";
     EXPECT_TRUE(result.output.starts_with(
         Lines({kTitle, "", "Using secret key from file = " + key_file.string()})))
         << result.output;
+    EXPECT_EQ(result.errors,
+              deep_key ? "qelm: warning: " + key_file.string() +
+                             ": other users may read or change this key file\n"
+                       : "");
   }
 }
 

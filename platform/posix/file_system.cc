@@ -77,9 +77,9 @@ std::string UserConfigDirectory() {
   return posix::RoutinePath(base + "qelm");
 }
 
-bool OthersMayAccess(const ShortString& path) {
+bool OthersMayAccess(std::string_view path) {
   struct stat status;
-  return stat(posix::CName(NativePath(path)).get(), &status) == 0 &&
+  return stat(NativePath(path).c_str(), &status) == 0 &&
          (status.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)) != 0;
 }
 

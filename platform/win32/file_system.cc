@@ -50,6 +50,6 @@ bool IsRefusedInName(char c) {
 // program has used, and access lists are not judged.
 std::string UserConfigDirectory() { return {}; }
 
-bool OthersMayAccess(const ShortString& /*path*/) { return false; }
+bool OthersMayAccess(std::string_view /*path*/) { return false; }
 
 }  // namespace qelm::platform
