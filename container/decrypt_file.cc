@@ -128,6 +128,7 @@ void DecryptBody(platform::InputFile& input, platform::OutputFile& output,
   std::atomic<std::int32_t> next = 0;
   std::atomic<std::int64_t> done = 0;
   RunOnThreads(threads, [&](int thread) {
+    const platform::StackWipedOnExit stack_wiped;
     BlowfishCbcCrypt part = Cipher();
     platform::LockSecret(&part, sizeof part);
     std::uint32_t* const lead = buffers.Slot(thread);

@@ -24,6 +24,15 @@ void Wipe(void* bytes, std::size_t count);
 // after the functions that made them have returned.
 void WipeStackBelow();
 
+// Wipes the stack below the scope's frame when the scope ends: for a thread
+// whose callees (the cipher's kernels) leave copies of key material behind.
+struct StackWipedOnExit {
+  StackWipedOnExit() = default;
+  StackWipedOnExit(const StackWipedOnExit&) = delete;
+  StackWipedOnExit& operator=(const StackWipedOnExit&) = delete;
+  ~StackWipedOnExit() { WipeStackBelow(); }
+};
+
 // Keeps the pages of a secret out of swap where the limits allow, and silently
 // not where they do not. They stay locked to the end of the run, since another
 // secret may share them.

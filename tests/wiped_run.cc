@@ -79,9 +79,11 @@ class Secrets {
   std::vector<Secret> secrets_;
 };
 
-// Every writable mapping: whatever held a secret was written.
+// Every writable mapping: whatever held a secret was written. The traces are
+// told once the search is over, so that telling them moves nothing searched.
 int Search(const Secrets& secrets) {
   std::ifstream maps("/proc/self/maps");
+  std::vector<std::string> traces;
   int found = 0;
   for (std::string line; std::getline(maps, line);) {
     std::istringstream fields(line);
@@ -95,11 +97,12 @@ int Search(const Secrets& secrets) {
     for (const Secret& secret : secrets.all()) {
       for (std::size_t at = memory.find(secret.bytes); at != std::string_view::npos;
            at = memory.find(secret.bytes, at + 1)) {
-        std::fprintf(stderr, "trace of %s at %s+%zu\n", secret.name.c_str(), line.c_str(), at);
+        traces.push_back("trace of " + secret.name + " at " + line + "+" + std::to_string(at));
         if (secret.name != "control") ++found;
       }
     }
   }
+  for (const std::string& trace : traces) std::fprintf(stderr, "%s\n", trace.c_str());
   return found;
 }
 
