@@ -2,7 +2,6 @@
 
 #include <sys/mman.h>
 #include <sys/resource.h>
-#include <unistd.h>
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
@@ -20,7 +19,8 @@ void KeepMemoryPrivate() {
   // or read its /proc/PID/mem.
   prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 #endif
-  // Elsewhere this is all there is; hard and soft alike, so nothing raises it.
+  // Where that call is missing, this alone keeps the core out. The hard limit
+  // too, so that nothing in the process raises it again.
   const rlimit no_core = {0, 0};
   setrlimit(RLIMIT_CORE, &no_core);
 }
