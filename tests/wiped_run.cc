@@ -26,8 +26,9 @@
 namespace {
 
 constexpr int kTraceFound = 99;
-// Larger mappings are reserves no run fills (the sanitizers' shadow memory).
-constexpr std::size_t kLargestMapping = std::size_t{1} << 30;
+// Larger mappings are reserves no run fills: a run's are its threads' stacks
+// and its batch buffers, the sanitizers' are their shadow memory.
+constexpr std::size_t kLargestMapping = std::size_t{64} << 20;
 
 struct Secret {
   std::string name;
@@ -79,6 +80,36 @@ class Secrets {
   std::vector<Secret> secrets_;
 };
 
+struct Trace {
+  const Secret* secret;
+  std::size_t at;
+};
+
+// Where the secrets occur in [start, end), byte by byte: the sanitizer would
+// refuse its own memory to the library's search, and no byte here is the
+// program's to check. A table of first bytes keeps it to a look-up a byte.
+[[gnu::no_sanitize_address]] std::vector<Trace> Occurrences(std::uintptr_t start,
+                                                            std::uintptr_t end,
+                                                            const std::vector<Secret>& secrets) {
+  std::vector<const Secret*> starting_with[256];
+  for (const Secret& secret : secrets) {
+    starting_with[static_cast<unsigned char>(secret.bytes[0])].push_back(&secret);
+  }
+  std::vector<Trace> found;
+  const auto* memory = reinterpret_cast<const char*>(start);
+  const std::size_t length = end - start;
+  for (std::size_t at = 0; at < length; ++at) {
+    for (const Secret* secret : starting_with[static_cast<unsigned char>(memory[at])]) {
+      const std::string_view bytes = secret->bytes;
+      if (at + bytes.size() > length) continue;
+      std::size_t matched = 1;
+      while (matched < bytes.size() && memory[at + matched] == bytes[matched]) ++matched;
+      if (matched == bytes.size()) found.push_back({secret, at});
+    }
+  }
+  return found;
+}
+
 // Every writable mapping: whatever held a secret was written. The traces are
 // told once the search is over, so that telling them moves nothing searched.
 int Search(const Secrets& secrets) {
@@ -93,13 +124,10 @@ int Search(const Secrets& secrets) {
     const std::uintptr_t start = std::stoull(range, nullptr, 16);
     const std::uintptr_t end = std::stoull(range.substr(range.find('-') + 1), nullptr, 16);
     if (permissions.substr(0, 2) != "rw" || end - start > kLargestMapping) continue;
-    const std::string_view memory(reinterpret_cast<const char*>(start), end - start);
-    for (const Secret& secret : secrets.all()) {
-      for (std::size_t at = memory.find(secret.bytes); at != std::string_view::npos;
-           at = memory.find(secret.bytes, at + 1)) {
-        traces.push_back("trace of " + secret.name + " at " + line + "+" + std::to_string(at));
-        if (secret.name != "control") ++found;
-      }
+    for (const Trace& trace : Occurrences(start, end, secrets.all())) {
+      traces.push_back("trace of " + trace.secret->name + " at " + line + "+" +
+                       std::to_string(trace.at));
+      if (trace.secret->name != "control") ++found;
     }
   }
   for (const std::string& trace : traces) std::fprintf(stderr, "%s\n", trace.c_str());
