@@ -1,5 +1,6 @@
 // The key never reaches the disk through the process: no core dump of a run,
-// no reading of its memory by the user's other programs.
+// no reading of its memory by the user's other programs, and nothing of the
+// key left in its memory once the run has ended, however it ended.
 
 #include <fcntl.h>
 #include <grp.h>
