@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "cipher/pi_table.h"
+#include "platform/secret_memory.h"
 
 namespace qelm {
 
@@ -49,8 +50,15 @@ void BlowfishCrypt::Build(const ShortString& key) {
       box[j + 1] = block[1];
     }
   }
+  // It holds the last S-box entries.
+  platform::Wipe(block.data(), sizeof block);
 
   SuspendChaining(false);
+}
+
+BlowfishCrypt::~BlowfishCrypt() {
+  platform::Wipe(PArray, sizeof PArray);
+  platform::Wipe(SBoxes, sizeof SBoxes);
 }
 
 void BlowfishCrypt::EnCrypt(std::uint32_t*, std::int16_t) {}

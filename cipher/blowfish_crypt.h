@@ -21,6 +21,9 @@ class BlowfishCrypt : public BlockCrypt {
  public:
   void EnCrypt(std::uint32_t* buffer, std::int16_t count) override;
   void DeCrypt(std::uint32_t* buffer, std::int16_t count) override;
+  // Wipes the key state, wherever the object lived: every copy of the cipher
+  // (a thread's, a temporary) takes its tables with it when it ends.
+  ~BlowfishCrypt() override;
 
  protected:
   BlowfishCrypt() = default;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "cipher/blowfish_rounds.h"
+#include "platform/secret_memory.h"
 
 namespace qelm::blowfish::QELM_BYTE_PLANE_NAMESPACE {
 namespace {
@@ -262,6 +263,8 @@ std::size_t DecryptGroups(const std::uint32_t* p, const SBoxTable& s, std::uint3
   for (std::size_t g = 0; g < groups; ++g) {
     DecryptGroup(p, tables, buffer + 2 * kGroupBlocks * g, chain);
   }
+  // The S-boxes, byte by byte, on this thread's stack.
+  platform::Wipe(tables, sizeof tables);
   return groups * kGroupBlocks;
 }
 

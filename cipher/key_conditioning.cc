@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/secret_memory.h"
+
 namespace qelm {
 namespace {
 
@@ -23,6 +25,7 @@ struct KeyStream {
   explicit KeyStream(const ShortString& pass_phrase) {
     const std::size_t length = pass_phrase.size();
     std::uint8_t key[256];
+    const platform::HeldSecret held_key(key);
     for (std::size_t n = 0; n < 256; ++n) {
       S[n] = static_cast<std::uint8_t>(n);
       key[n] = pass_phrase.Byte(n % length);
@@ -50,7 +53,9 @@ struct KeyStream {
 ShortString ConditionKey(const ShortString& pass_phrase) {
   assert(!pass_phrase.empty());
   KeyStream stream(pass_phrase);
+  const platform::HeldSecret held_stream(stream);
   char key[ConditionedKeyLength];
+  const platform::HeldSecret held_key(key);
   for (std::size_t n = ConditionedKeyLength; n > 0; --n) {
     key[n - 1] = static_cast<char>(stream.KeyStreamByte());
   }

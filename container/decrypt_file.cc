@@ -10,6 +10,7 @@
 #include "container/format.h"
 #include "container/progress.h"
 #include "container/threads.h"
+#include "platform/secret_memory.h"
 #include "runtime/path.h"
 #include "runtime/run_end.h"
 
@@ -127,7 +128,9 @@ void DecryptBody(platform::InputFile& input, platform::OutputFile& output,
   std::atomic<std::int32_t> next = 0;
   std::atomic<std::int64_t> done = 0;
   RunOnThreads(threads, [&](int thread) {
+    const platform::StackWipedOnExit stack_wiped;
     BlowfishCbcCrypt part = Cipher();
+    platform::LockSecret(&part, sizeof part);
     std::uint32_t* const lead = buffers.Slot(thread);
     std::uint32_t* const words = lead + BatchBuffers::kLeadWords;
     for (std::int32_t index = next++; index < plan.Count() && !failure.Happened();

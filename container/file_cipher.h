@@ -7,9 +7,21 @@
 namespace qelm {
 
 // Keys the one cipher of the run with the conditioned key and seeds its IV;
-// it serves whichever direction the run takes.
+// it serves whichever direction the run takes. Its memory is held as a secret
+// (platform/secret_memory.h); a cipher keyed before is ended first.
 void InitCipher(const ShortString& key);
 BlowfishCbcCrypt& Cipher();
+// Ends the cipher and wipes its key state.
+void EndCipher();
+
+// Ends the cipher when the scope ends, by return or by the exception that
+// ends a run.
+struct CipherScope {
+  CipherScope() = default;
+  CipherScope(const CipherScope&) = delete;
+  CipherScope& operator=(const CipherScope&) = delete;
+  ~CipherScope() { EndCipher(); }
+};
 
 }  // namespace qelm
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/secret_memory.h"
 #include "runtime/file_search.h"
 #include "runtime/path.h"
 #include "runtime/run_end.h"
@@ -40,6 +41,7 @@ ShortString ReadKeyFile() {
   platform::InputFile file;
   if (file.Open(path) != platform::kNoError) return {};
   char bytes[ShortString::Capacity];
+  const platform::HeldSecret held_bytes(bytes);
   std::size_t moved = 0;
   const platform::IoError read_error = file.Read(bytes, sizeof bytes, moved);
   if (read_error != platform::kNoError || file.Close() != platform::kNoError) return {};
@@ -52,19 +54,19 @@ ShortString ReadKeyFile() {
   return key;
 }
 
-ShortString AcquireKey(bool encrypting) {
-  const ShortString key = ReadKeyFile();
-  if (!key.empty()) return key;
-  const ShortString typed =
-      ReadSecretLine("Default/private secret pass phrase file not found! Enter pass phrase:");
+void AcquireKey(bool encrypting, ShortString& key) {
+  key = ReadKeyFile();
+  if (!key.empty()) return;
+  key = ReadSecretLine("Default/private secret pass phrase file not found! Enter pass phrase:");
   // Scripts give their pass phrase once, on one line.
-  if (!encrypting || typed.empty() || !platform::SecretLineIsTyped()) return typed;
-  if (ReadSecretLine("Repeat pass phrase:").view() != typed.view()) {
+  if (!encrypting || key.empty() || !platform::SecretLineIsTyped()) return;
+  ShortString repeated = ReadSecretLine("Repeat pass phrase:");
+  const platform::HeldSecret held_repeated(repeated);
+  if (repeated.view() != key.view()) {
     platform::ConsoleWrite("The pass phrases differ: nothing done.");
     platform::ConsoleEndLine();
     EndRun(1);
   }
-  return typed;
 }
 
 }  // namespace qelm

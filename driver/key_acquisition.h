@@ -14,10 +14,11 @@ ShortString KeyFileName();
 // when it finds one, and warns when others may read or change the one it uses.
 ShortString ReadKeyFile();
 
-// The key text: the key file's, or else a pass phrase typed without echo. One
-// typed at the keyboard to encrypt is typed twice, and the run ends when the
-// two differ: a slip of a finger would make a file no one can decrypt.
-ShortString AcquireKey(bool encrypting);
+// Puts the key text into `key`, which the caller holds as a secret: the key
+// file's, or else a pass phrase typed without echo. One typed at the keyboard
+// to encrypt is typed twice, and the run ends when the two differ: a slip of a
+// finger would make a file no one can decrypt.
+void AcquireKey(bool encrypting, ShortString& key);
 
 }  // namespace qelm
 

@@ -4,12 +4,14 @@
 #include "driver/run_sequence.h"
 #include "driver/usage.h"
 #include "platform/platform.h"
+#include "platform/secret_memory.h"
 #include "runtime/file_search.h"
 #include "runtime/run_end.h"
 
 namespace qelm {
 
 int RunProgram(int argc, const char* const* argv) {
+  platform::KeepMemoryPrivate();
   platform::SetUpConsole();
   InitProgramPath(argc > 0 ? argv[0] : "");
   if (platform::CursorColumn() != 0) platform::ConsoleEndLine();
@@ -30,13 +32,17 @@ int RunProgram(int argc, const char* const* argv) {
     WriteUsage();
     return 1;
   }
+  int exit_code = 0;
   try {
     RunSequence(arguments[0]);
   } catch (const RunEnded& end) {
     platform::ConsoleFlush();
-    return end.exit_code;
+    exit_code = end.exit_code;
   }
-  return 0;
+  // The run's own buffers are wiped; what is left of the key is in the copies
+  // the compiler made in the frames the run has left.
+  platform::WipeStackBelow();
+  return exit_code;
 }
 
 }  // namespace qelm

@@ -9,6 +9,7 @@
 #include "container/format.h"
 #include "driver/key_acquisition.h"
 #include "platform/platform.h"
+#include "platform/secret_memory.h"
 #include "runtime/path.h"
 #include "runtime/run_end.h"
 #include "text/text.h"
@@ -35,7 +36,9 @@ void RunSequence(std::string_view argument) {
   // Told by the name alone, before the key: encrypting asks for a typed pass
   // phrase twice.
   const bool decrypt = UpCaseStr(ExtPart(input_name)) == EncryptedExtension;
-  ShortString pass_phrase = AcquireKey(!decrypt);
+  ShortString pass_phrase;
+  const platform::HeldSecret held_pass_phrase(pass_phrase);
+  AcquireKey(!decrypt, pass_phrase);
   if (pass_phrase.empty()) {
     // The key conditioning needs at least one byte, and an empty key would
     // protect nothing.
@@ -46,6 +49,9 @@ void RunSequence(std::string_view argument) {
   pass_phrase = ConditionKey(pass_phrase);
   WriteLine("Trimmed by RC4, key length = ", pass_phrase.size());
   InitCipher(pass_phrase);
+  const CipherScope cipher_scope;
+  // The cipher holds the key from here on.
+  platform::Wipe(&pass_phrase, sizeof pass_phrase);
 
   WriteLine("Input File = ", input_name);
   ShortString output_name;

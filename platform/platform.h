@@ -5,6 +5,9 @@
 // and platform/win32/ implement it; the rest of the program sees paths in one
 // form on every platform: "\" separates directories and a letter and ":" name a
 // drive ("C:\home\u" is /home/u on POSIX).
+//
+// What keeps the key out of dumps and wipes it is in platform/secret_memory.h,
+// which the processor-specific kernels include too.
 
 #include <cstddef>
 #include <cstdint>

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <chrono>
 #include <stdexcept>
+#include <utility>
 
 namespace qelm::testing {
 namespace {
@@ -40,9 +41,11 @@ bool HideProc() {
   sigprocmask(SIG_SETMASK, &none, nullptr);
   for (int signal_number = 1; signal_number < NSIG; ++signal_number) signal(signal_number, SIG_DFL);
   for (const int signal_number : options.ignored_signals) signal(signal_number, SIG_IGN);
-  if (options.file_size_limit) {
-    const rlimit limit = {*options.file_size_limit, *options.file_size_limit};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(123);
+  for (const auto& [resource, value] :
+       {std::pair{RLIMIT_FSIZE, options.file_size_limit},
+        std::pair{RLIMIT_CORE, options.core_size_limit}}) {
+    const rlimit limit = {value.value_or(0), value.value_or(0)};
+    if (value && setrlimit(resource, &limit) != 0) _exit(123);
   }
   if (options.without_proc && !HideProc()) _exit(124);
   umask(options.umask);
@@ -97,9 +100,10 @@ std::optional<std::string> WhyNobodyCannotRunIn(const std::filesystem::path& dir
 std::filesystem::path BuiltProgram() { return QELM_PROGRAM; }
 
 std::filesystem::path InstallProgram(const std::filesystem::path& directory,
-                                     const std::string& name) {
+                                     const std::string& name,
+                                     const std::filesystem::path& source) {
   const std::filesystem::path copy = directory / name;
-  std::filesystem::copy_file(BuiltProgram(), copy,
+  std::filesystem::copy_file(source, copy,
                              std::filesystem::copy_options::overwrite_existing);
   std::filesystem::permissions(copy, std::filesystem::perms(0755));
   return copy;
@@ -199,7 +203,10 @@ RunResult Execute(const RunOptions& options) {
   waitpid(pid, &status, 0);
   if (options.after_exit) options.after_exit(terminal);
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  if (WIFSIGNALED(status)) {
+    result.signal = WTERMSIG(status);
+    result.core_dumped = WCOREDUMP(status);
+  }
   for (const int fd : {terminal, output_pipe[0], error_pipe[0]}) {
     if (fd >= 0) close(fd);
   }

@@ -16,9 +16,11 @@ namespace qelm::testing {
 // The program under test, as the build made it.
 std::filesystem::path BuiltProgram();
 
-// A copy of the built program as `directory`/`name`, executable by everyone.
+// A copy of the built program (or of `source`) as `directory`/`name`,
+// executable by everyone.
 std::filesystem::path InstallProgram(const std::filesystem::path& directory,
-                                     const std::string& name = "qelm");
+                                     const std::string& name = "qelm",
+                                     const std::filesystem::path& source = BuiltProgram());
 
 // The unprivileged user runs `as_nobody` are made as.
 inline constexpr uid_t kNobody = 65534;
@@ -58,6 +60,8 @@ struct RunOptions {
   std::vector<int> ignored_signals;
   // The largest file the program may write (RLIMIT_FSIZE), in bytes.
   std::optional<rlim_t> file_size_limit;
+  // The largest core dump it may leave (RLIMIT_CORE), in bytes.
+  std::optional<rlim_t> core_size_limit;
 };
 
 struct RunResult {
@@ -65,6 +69,8 @@ struct RunResult {
   std::string errors;  // standard error, when not on a terminal
   int exit_code = -1;  // -1 when a signal ended the program
   int signal = 0;
+  // Whether the system took a core dump of it, wherever the dump went.
+  bool core_dumped = false;
   bool triggered = false;
   bool next_triggered = false;
 };

@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "platform/posix/interrupts.h"
 #include "platform/posix/terminal_keys.h"
+#include "platform/secret_memory.h"
 #include "text/line_editor.h"
 
 // The console channel is standard output. The cursor is taken to stand in the
@@ -67,7 +68,9 @@ ShortString ReadPipedLine(int fd, std::size_t max_length) {
     if (arrived.find_first_of("\r\n") != std::string_view::npos) break;
   }
   const std::string_view text(block, total);
-  return text.substr(0, std::min(text.find_first_of("\r\n"), max_length));
+  const ShortString line = text.substr(0, std::min(text.find_first_of("\r\n"), max_length));
+  Wipe(block, total);
+  return line;
 }
 
 // Whether two descriptors reach the same terminal. /dev/tty reaches the
@@ -162,7 +165,9 @@ ShortString ReadTypedLine(int fd, const termios& saved, std::size_t max_length) 
   posix::KeepRawModeAcrossStops(&raw);
   tcsetattr(fd, TCSAFLUSH, &raw);
   TerminalKeys keys(fd, saved);
+  const HeldSecret held_keys(keys);
   LineEditor editor(max_length);
+  const HeldSecret held_editor(editor);
   bool entered = false;
   while (const auto key = keys.Next()) {
     if (key->ctrl && key->virtual_key == 'C') {

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+
+#include "platform/secret_table.h"
 
 namespace qelm::platform::posix {
 namespace {
@@ -21,6 +24,8 @@ const termios* volatile terminal_settings = nullptr;
 const termios* volatile raw_settings = nullptr;
 struct sigaction stop_action_before = {};
 
+SecretTable secrets;
+
 sigset_t InterruptSet() {
   sigset_t set;
   sigemptyset(&set);
@@ -30,6 +35,7 @@ sigset_t InterruptSet() {
 
 void OnInterrupt(int signal_number) {
   if (path_to_remove != nullptr) unlink(path_to_remove);
+  secrets.WipeAll();
   if (terminal_settings != nullptr) tcsetattr(terminal_fd, TCSAFLUSH, terminal_settings);
   // End the way the signal would have ended the program, so that the caller
   // sees the signal and not an exit code.
@@ -89,6 +95,11 @@ InterruptsHeld::~InterruptsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr
 void RemoveOnInterrupt(const char* path) {
   InterruptsHeld held;
   path_to_remove = path;
+}
+
+void WipeOnInterrupt(void* bytes, std::size_t count) {
+  InterruptsHeld held;
+  secrets.Set(bytes, count);
 }
 
 void RestoreTerminalOnInterrupt(int fd, const termios* settings) {

@@ -4,12 +4,14 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <cstddef>
+
 namespace qelm::platform::posix {
 
 // The signals that end the program (SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1,
 // SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF and SIGXFSZ, the last sent for a write
-// past the file size limit) remove the temporary output file and restore the
-// terminal before the program ends by that signal. A signal ignored when the
+// past the file size limit) remove the temporary output file, wipe the secrets
+// registered and restore the terminal before the program ends by that signal. A signal ignored when the
 // program starts stays ignored; SIGXFSZ ignored, such a write fails instead.
 void InstallInterruptHandlers();
 
@@ -28,6 +30,9 @@ class InterruptsHeld final {
 
 // `path` must stay valid while registered; nullptr clears the registration.
 void RemoveOnInterrupt(const char* path);
+// Registers `count` bytes for wiping on interrupt; a count of 0 clears the
+// registration of `bytes`.
+void WipeOnInterrupt(void* bytes, std::size_t count);
 // `settings` must stay valid while registered; nullptr clears the registration.
 void RestoreTerminalOnInterrupt(int fd, const termios* settings);
 // While `raw` is registered, a SIGTSTP (sent by kill: a terminal in raw mode

@@ -5,6 +5,7 @@
 
 #include "platform/console_buffer.h"
 #include "platform/platform.h"
+#include "platform/secret_memory.h"
 #include "platform/win32/interrupts.h"
 #include "text/line_editor.h"
 
@@ -55,7 +56,9 @@ HANDLE OpenConsole() {
 // The keys typed up to Enter, edited as they come.
 ShortString ReadKeys(HANDLE input, std::size_t max_length) {
   LineEditor editor(max_length);
+  const HeldSecret held_editor(editor);
   INPUT_RECORD record;
+  const HeldSecret held_record(record);
   DWORD count = 0;
   while (ReadConsoleInputA(input, &record, 1, &count) && count == 1) {
     if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
@@ -73,6 +76,7 @@ ShortString ReadKeys(HANDLE input, std::size_t max_length) {
 ShortString ReadInputLine(HANDLE input, std::size_t max_length) {
   ShortString line;
   char block[4096];
+  const HeldSecret held_block(block);
   for (std::size_t total = 0; total < kMaxInputLine;) {
     DWORD got = 0;
     const auto wanted = static_cast<DWORD>(std::min(sizeof block, kMaxInputLine - total));

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
+#include "platform/secret_table.h"
+
 namespace qelm::platform::win32 {
 namespace {
 
@@ -14,10 +18,13 @@ struct Section {
 } section;
 const char* path_to_remove = nullptr;
 
+SecretTable secrets;
+
 [[noreturn]] BOOL WINAPI OnInterrupt(DWORD /*event*/) {
   EnterCriticalSection(&section.value);
   // The file was opened shared for deletion: it goes when the process ends.
   if (path_to_remove != nullptr) DeleteFileA(path_to_remove);
+  secrets.WipeAll();
   // Never left: the main thread cannot commit the file now. The exit code is
   // the one Windows gives a program ended by Ctrl+C, which some hosts do not.
   ExitProcess(STATUS_CONTROL_C_EXIT);
@@ -34,6 +41,11 @@ InterruptsHeld::~InterruptsHeld() { LeaveCriticalSection(&section.value); }
 void RemoveOnInterrupt(const char* path) {
   InterruptsHeld held;
   path_to_remove = path;
+}
+
+void WipeOnInterrupt(void* bytes, std::size_t count) {
+  InterruptsHeld held;
+  secrets.Set(bytes, count);
 }
 
 }  // namespace qelm::platform::win32
