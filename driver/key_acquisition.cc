@@ -60,8 +60,7 @@ ShortString AcquireKey(bool encrypting) {
   // Scripts give their pass phrase once, on one line.
   if (!encrypting || typed.empty() || !platform::SecretLineIsTyped()) return typed;
   if (ReadSecretLine("Repeat pass phrase:").view() != typed.view()) {
-    platform::ConsoleWrite("The pass phrases differ: nothing done.");
-    platform::ConsoleEndLine();
+    platform::WriteLineForTypist("The pass phrases differ: nothing done.");
     EndRun(1);
   }
   return typed;

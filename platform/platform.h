@@ -55,6 +55,9 @@ void ConsoleFlush();
 // that the user sees what is asked. At most `max_length` bytes are kept; the
 // line end is not.
 ShortString ReadSecretLine(std::string_view prompt, std::size_t max_length);
+// Writes `line` as a console line that whoever types the pass phrase must
+// see: where the keyboard's screen is not the console's, it is shown there too.
+void WriteLineForTypist(std::string_view line);
 // Whether ReadSecretLine takes what is typed on the keyboard, where a slip of
 // a finger goes unseen, rather than a line from a pipe or a file.
 bool SecretLineIsTyped();
