@@ -187,8 +187,9 @@ class OutputFile final {
   // The file takes the permissions of `source`, never wider than a new file's,
   // so that decrypting a private file gives a private file. A target that is
   // `source` itself, by whatever name, is refused with kAccessDenied before
-  // anything is made; where the platform can tell, so is one the final rename
-  // could not replace, with the system's error.
+  // anything is made; where the platform can tell, so is an existing file
+  // that the final rename could not replace, or should not (a device, a pipe),
+  // with the reason.
   IoError Create(const ShortString& name, const InputFile& source);
   // Writes all `count` bytes at `offset` or fails. Calls for parts that do not
   // overlap may run on several threads at once.
