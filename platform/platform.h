@@ -4,7 +4,10 @@
 // Everything the program needs from the operating system. Only platform/posix/
 // and platform/win32/ implement it; the rest of the program sees paths in one
 // form on every platform: "\" separates directories and a letter and ":" name a
-// drive ("C:\home\u" is /home/u on POSIX).
+// drive ("C:\home\u" is /home/u on POSIX). On POSIX a "\" that belongs to a
+// name the system gives (the current directory, the program's path, PATH, the
+// user's directories) is held as a NUL byte, which no name there can hold;
+// NativePath turns it back.
 
 #include <cstddef>
 #include <cstdint>
