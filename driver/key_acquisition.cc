@@ -63,8 +63,7 @@ void AcquireKey(bool encrypting, ShortString& key) {
   ShortString repeated = ReadSecretLine("Repeat pass phrase:");
   const platform::HeldSecret held_repeated(repeated);
   if (repeated.view() != key.view()) {
-    platform::ConsoleWrite("The pass phrases differ: nothing done.");
-    platform::ConsoleEndLine();
+    platform::WriteLineForTypist("The pass phrases differ: nothing done.");
     EndRun(1);
   }
 }

@@ -7,6 +7,7 @@
 #include "driver/key_acquisition.h"
 #include "driver/version.h"
 #include "platform/platform.h"
+#include "runtime/file_search.h"
 #include "text/text.h"
 
 namespace qelm {
@@ -49,15 +50,26 @@ void WriteUsage() {
 void WriteHelp() {
   WriteUsage();
   platform::ConsoleEndLine();
-  platform::ConsoleWrite("Key file: ");
-  platform::ConsoleWrite(KeyFileName());
-  platform::ConsoleEndLine();
+  if (ProgramPath().empty()) {
+    WriteLines({
+        "Key file: none. It is named after the program's own file, which the",
+        "program cannot find here (no /proc, and the name it was started by leads",
+        "to no file), so no key file is looked for. A pass phrase is asked for,",
+        "twice when encrypting at a terminal.",
+    });
+  } else {
+    platform::ConsoleWrite("Key file: ");
+    platform::ConsoleWrite(platform::NativePath(KeyFileName()));
+    platform::ConsoleEndLine();
+    WriteLines({
+        "Looked for in the current directory, the program's directory, each directory",
+        "of PATH, then /DOS, /WINDOWS, /NWDOS, the directories named by windir and",
+        "NWDOSCFG, /NWCLIENT, /OPENDOS, and last in $XDG_CONFIG_HOME/qelm (by default",
+        "~/.config/qelm). Without a key file a pass phrase is asked for, twice when",
+        "encrypting at a terminal.",
+    });
+  }
   WriteLines({
-      "Looked for in the current directory, the program's directory, each directory",
-      "of PATH, then /DOS, /WINDOWS, /NWDOS, the directories named by windir and",
-      "NWDOSCFG, /NWCLIENT, /OPENDOS, and last in $XDG_CONFIG_HOME/qelm (by default",
-      "~/.config/qelm). Without a key file a pass phrase is asked for, twice when",
-      "encrypting at a terminal.",
       "Environment: PATH, windir, NWDOSCFG, XDG_CONFIG_HOME, HOME (the key file),",
       "QELM_THREADS (threads to use), QELM_KERNELS (portable: no processor-specific",
       "cipher code).",

@@ -4,7 +4,10 @@
 // Everything the program needs from the operating system. Only platform/posix/
 // and platform/win32/ implement it; the rest of the program sees paths in one
 // form on every platform: "\" separates directories and a letter and ":" name a
-// drive ("C:\home\u" is /home/u on POSIX).
+// drive ("C:\home\u" is /home/u on POSIX). On POSIX a "\" that belongs to a
+// name the system gives (the current directory, the program's path, PATH, the
+// user's directories) is held as a NUL byte, which no name there can hold;
+// NativePath turns it back.
 //
 // What keeps the key out of dumps and wipes it is in platform/secret_memory.h,
 // which the processor-specific kernels include too.
@@ -58,6 +61,9 @@ void ConsoleFlush();
 // that the user sees what is asked. At most `max_length` bytes are kept; the
 // line end is not.
 ShortString ReadSecretLine(std::string_view prompt, std::size_t max_length);
+// Writes `line` as a console line that whoever types the pass phrase must
+// see: where the keyboard's screen is not the console's, it is shown there too.
+void WriteLineForTypist(std::string_view line);
 // Whether ReadSecretLine takes what is typed on the keyboard, where a slip of
 // a finger goes unseen, rather than a line from a pipe or a file.
 bool SecretLineIsTyped();
@@ -187,8 +193,9 @@ class OutputFile final {
   // The file takes the permissions of `source`, never wider than a new file's,
   // so that decrypting a private file gives a private file. A target that is
   // `source` itself, by whatever name, is refused with kAccessDenied before
-  // anything is made; where the platform can tell, so is one the final rename
-  // could not replace, with the system's error.
+  // anything is made; where the platform can tell, so is an existing file
+  // that the final rename could not replace, or should not (a device, a pipe),
+  // with the reason.
   IoError Create(const ShortString& name, const InputFile& source);
   // Writes all `count` bytes at `offset` or fails. Calls for parts that do not
   // overlap may run on several threads at once.

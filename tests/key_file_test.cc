@@ -17,12 +17,14 @@ namespace {
 
 class KeyFileTest : public EndToEndTest {
  protected:
-  // The key file a run of `program` on k.txt used, or "none".
+  // The key file a run of `program` on k.txt in `directory` used, or "none".
   std::string UsedKey(const std::map<std::string, std::optional<std::string>>& environment,
-                      const fs::path& program) {
-    WriteFile(work_ / "k.txt", "k");
+                      const fs::path& program, const fs::path& directory) {
+    WriteFile(directory / "k.txt", "k");
     RunOptions options = Options({"k.txt"});
     options.program = program;
+    options.directory = directory;
+    options.input = "typed\n";
     for (const auto& [name, value] : environment) {
       if (value) options.environment[name] = *value;
     }
@@ -32,6 +34,10 @@ class KeyFileTest : public EndToEndTest {
     if (at == std::string::npos) return "none";
     return result.output.substr(at + marker.size(),
                                 result.output.find('\n', at) - at - marker.size());
+  }
+  std::string UsedKey(const std::map<std::string, std::optional<std::string>>& environment,
+                      const fs::path& program) {
+    return UsedKey(environment, program, work_);
   }
 
   fs::path home_ = root_ / "home";
@@ -97,6 +103,44 @@ TEST_F(KeyFileTest, UserConfigDirectoryChangesNoKeyFoundElsewhere) {
   WriteFile(path_dir_ / "my.tool.key", "path");
   fs::permissions(path_dir_ / "my.tool.key", fs::perms(0600));
   EXPECT_EQ(UsedKey(environment, tool), (path_dir_ / "my.tool.key").string());
+}
+
+// A "\" in a directory the system names (the current directory, the
+// program's, PATH, XDG_CONFIG_HOME, HOME) belongs to a name there: the key file
+// is looked for in that directory, never in the one the "\" read as a
+// separator would name.
+TEST_F(KeyFileTest, BackslashInDirectoriesTheSystemNamesIsACharacter) {
+  const fs::path odd = root_ / "b" / "a\\b";
+  const fs::path separated = root_ / "b" / "a" / "b";
+  struct Case {
+    const char* what;
+    fs::path key_directory;  // below `odd` and below `separated`
+    std::map<std::string, std::optional<std::string>> environment;
+    bool beside_the_program;
+    bool run_in_odd;
+  };
+  const std::vector<Case> cases = {
+      {"the current directory", "", {}, false, true},
+      {"the program's directory", "", {}, true, false},
+      {"PATH", "", {{"PATH", odd.string()}}, false, false},
+      {"XDG_CONFIG_HOME", "qelm", {{"XDG_CONFIG_HOME", odd.string()}}, false, false},
+      {"HOME", ".config/qelm", {{"HOME", odd.string()}}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const fs::path& dir : {odd, separated}) {
+      fs::create_directories(dir / c.key_directory);
+      WriteKeyFile(dir == odd ? "wanted" : "another", dir / c.key_directory);
+    }
+    const fs::path program = c.beside_the_program ? InstallProgram(odd) : program_;
+    const fs::path directory = c.run_in_odd ? odd : work_;
+    EXPECT_EQ(UsedKey(c.environment, program, directory),
+              (odd / c.key_directory / "qelm.key").string());
+    // With no key file there, none is used.
+    fs::remove(odd / c.key_directory / "qelm.key");
+    EXPECT_EQ(UsedKey(c.environment, program, directory), "none");
+    fs::remove_all(root_ / "b");
+  }
 }
 
 // The warning goes to standard error; the console transcript stays as it is.

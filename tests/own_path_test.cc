@@ -46,5 +46,29 @@ TEST_F(EndToEndTest, FindsItsOwnFileWithoutProc) {
   }
 }
 
+// A program that cannot find its own file cannot tell its key file's name:
+// --help says that none is looked for, and why.
+TEST_F(EndToEndTest, HelpWithoutItsOwnFileNamesNoKeyFile) {
+  if (const std::string why = WhyProcCannotBeHidden(); !why.empty()) GTEST_SKIP() << why;
+  RunOptions options = Options({"--help"});
+  options.invoked_as = "qelm";
+  options.without_proc = true;
+  const RunResult result = Execute(options);
+  EXPECT_EQ(result.output,
+            Lines({kTitle, ""}) + kUsage +
+                Lines({
+                    "",
+                    "Key file: none. It is named after the program's own file, which the",
+                    "program cannot find here (no /proc, and the name it was started by leads",
+                    "to no file), so no key file is looked for. A pass phrase is asked for,",
+                    "twice when encrypting at a terminal.",
+                    "Environment: PATH, windir, NWDOSCFG, XDG_CONFIG_HOME, HOME (the key file),",
+                    "QELM_THREADS (threads to use), QELM_KERNELS (portable: no processor-specific",
+                    "cipher code).",
+                    "Exit codes: man qelm",
+                }));
+  EXPECT_EQ(result.exit_code, kExitCode);
+}
+
 }  // namespace
 }  // namespace qelm::testing

@@ -72,7 +72,7 @@ class PassPhraseTest : public EndToEndTest {
   // Decrypts t.QELM with `pass_phrase` piped in and expects `content` back.
   void ExpectDecryptsWith(const std::string& pass_phrase, const std::string& content) {
     fs::remove(work_ / "t.txt");
-    EXPECT_EQ(Qelm("t.QELM", pass_phrase).exit_code, 0);
+    ASSERT_EQ(Qelm("t.QELM", pass_phrase).exit_code, 0);
     EXPECT_EQ(ReadFile(work_ / "t.txt"), content);
     fs::remove(work_ / "t.QELM");
   }
@@ -134,6 +134,51 @@ TEST_F(TypedPassPhraseTest, EditingKeys) {
     options.next_action = options.action;
     const RunResult result = Execute(options);
     EXPECT_TRUE(result.next_triggered);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_NE(result.output.find(KeyLength(c.pass_phrase.size()) + "\r\n"), std::string::npos)
+        << result.output;
+    ExpectDecryptsWith(c.pass_phrase, content);
+  }
+}
+
+// At a UTF-8 terminal the editing keys act on whole characters (é is two
+// bytes, € three) and the limit takes no part of one; in the C locale every
+// byte is a character, as on a terminal of a one-byte character set.
+TEST_F(TypedPassPhraseTest, EditingKeysOnWholeCharacters) {
+  const std::string e = "\xC3\xA9";
+  const std::string euro = "\xE2\x82\xAC";
+  const std::string left = "\x1b[D";
+  struct Case {
+    const char* what;
+    std::string locale;
+    std::string typed;
+    std::string pass_phrase;
+  };
+  const std::vector<Case> cases = {
+      {"Backspace after a two-byte character", "C.UTF-8", "pass" + e + "\x7f" "e\r", "passe"},
+      {"Backspace after a three-byte character", "C.UTF-8", "a" + euro + "\x7f" "b\r", "ab"},
+      {"Left over both, then typed over", "C.UTF-8", "a" + e + euro + left + left + "xy\r",
+       "axy"},
+      {"Home, Right over both", "C.UTF-8", e + euro + "b\x1b[H\x1b[C\x1b[CX\r", e + euro + "X"},
+      {"each typed over the other", "C.UTF-8",
+       "a" + euro + "b" + left + left + e + "\x1b[H" + euro + "\r", euro + e + "b"},
+      {"End, then Backspace twice", "C.UTF-8", "a" + e + euro + "\x1b[H\x1b[F\x7f\x7f" "c\r", "ac"},
+      {"the limit cuts no character", "C.UTF-8", std::string(253, 'p') + e + "\r",
+       std::string(253, 'p')},
+      {"bytes in the C locale", "C", "pass" + e + "\x7f" "e\r", "pass\xC3" "e"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string content = RandomBytes(300, 5);
+    WriteFile(work_ / "t.txt", content);
+    RunOptions options = Options({"t.txt"});
+    options.environment["LC_ALL"] = c.locale;
+    options.terminal_columns = 80;
+    options.trigger = kPrompt + "\r\n";
+    options.action = [&](pid_t, int terminal) { Type(terminal, c.typed); };
+    options.next_trigger = kRepeatPrompt + "\r\n";
+    options.next_action = options.action;
+    const RunResult result = Execute(options);
     EXPECT_EQ(result.exit_code, 0) << result.output;
     EXPECT_NE(result.output.find(KeyLength(c.pass_phrase.size()) + "\r\n"), std::string::npos)
         << result.output;
@@ -260,6 +305,25 @@ TEST_F(TypedPassPhraseTest, EncryptingAsksTwice) {
       EXPECT_EQ(OtherFiles({"t.txt"}), std::vector<std::string>{});
     }
   }
+}
+
+// Like the questions, the answer to entries that differ reaches the person at
+// the terminal when the output goes elsewhere.
+TEST_F(TypedPassPhraseTest, DifferentEntriesShownOnTheTerminalWhenOutputGoesElsewhere) {
+  WriteFile(work_ / "t.txt", "t");
+  RunOptions options = Shell("exec \"$0\" t.txt > out.log");
+  options.terminal_columns = 80;
+  options.trigger = kPrompt + "\r\n";
+  options.action = [&](pid_t, int terminal) { Type(terminal, "secret\r"); };
+  options.next_trigger = kRepeatPrompt + "\r\n";
+  options.next_action = [&](pid_t, int terminal) { Type(terminal, "secreT\r"); };
+  const RunResult result = Execute(options);
+  const std::string differ = "The pass phrases differ: nothing done.";
+  EXPECT_EQ(WithoutCarriageReturns(result.output), Lines({kPrompt, "", kRepeatPrompt, "", differ}));
+  EXPECT_EQ(ReadFile(work_ / "out.log"),
+            Lines({kTitle, "", kPrompt, "", kRepeatPrompt, "", differ}));
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(OtherFiles({"t.txt", "out.log"}), std::vector<std::string>{});
 }
 
 // Decrypting asks once: a wrong pass phrase there loses nothing.

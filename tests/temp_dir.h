@@ -2,6 +2,7 @@
 #define QELM_TESTS_TEMP_DIR_H_
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@ namespace qelm::testing {
 class TempDir final {
  public:
   TempDir();
+  // One below `base` instead of the system's directory for temporary files.
+  explicit TempDir(const std::filesystem::path& base);
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   ~TempDir();
@@ -46,6 +49,19 @@ class ScopedEnv final {
 
 // A new directory under `base` whose path is `length` characters long.
 std::filesystem::path DirectoryOfLength(const std::filesystem::path& base, std::size_t length);
+
+// Gives a file or a directory the append-only and immutable attributes of
+// `attributes` (FS_APPEND_FL, FS_IMMUTABLE_FL, as chattr sets them), in place
+// of those it had; false where its file system takes none.
+bool SetFileAttributes(const std::filesystem::path& path, int attributes);
+// A fresh directory on a file system that takes the append-only and immutable
+// attributes: under the system's directory for temporary files, else under
+// the current directory; nothing when neither takes them, with the reason in
+// `why`.
+std::unique_ptr<TempDir> DirectoryTakingAttributes(std::string& why);
+
+// A socket bound to `path`, which stays when the socket is closed.
+void MakeSocket(const std::filesystem::path& path);
 
 void WriteFile(const std::filesystem::path& path, const std::string& content);
 // A key file kept as keys should be, readable by its owner alone; the program

@@ -186,6 +186,8 @@ TEST_F(ThreadedRunsTest, RunsWhereNoThreadCanStart) {
   fs::permissions(work_, fs::perms::all);
   const std::string plain = RandomBytes(3 * 1024 * 1024 + 5, 11);
   WriteFile(work_ / "n.bin", plain);
+  // Replaced by the decryption, as nobody: a file nobody may not write would be refused.
+  fs::permissions(work_ / "n.bin", fs::perms(0666));
   for (const std::string input : {"n.bin", "n.QELM"}) {
     SCOPED_TRACE(input);
     RunOptions options = WithThreads(input, "4");

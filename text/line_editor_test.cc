@@ -29,8 +29,9 @@ std::vector<KeyEvent> operator+(std::vector<KeyEvent> a, const std::vector<KeyEv
 }
 
 // The line the keys give, Enter appended; keys after Enter must not count.
-std::string Edit(const std::vector<KeyEvent>& keys, std::size_t max_length = 254) {
-  LineEditor editor(max_length);
+std::string Edit(const std::vector<KeyEvent>& keys, std::size_t max_length = 254,
+                 CharacterSet characters = CharacterSet::kBytes) {
+  LineEditor editor(max_length, characters);
   for (const KeyEvent& key : keys + std::vector<KeyEvent>{Key(kVkReturn), Char('!')}) {
     if (!editor.Apply(key)) break;
   }
@@ -83,6 +84,56 @@ TEST(LineEditorTest, KeepsAtMostTheLimit) {
   EXPECT_EQ(Edit(Typed("abcd"), 3), "abc");
   // At the limit a character inside the text still replaces.
   EXPECT_EQ(Edit(Typed("abcd") + std::vector{Key(kVkHome)} + Typed("X"), 3), "Xbc");
+}
+
+// In UTF-8 a character of two to four bytes arrives as that many keys; the
+// editing keys take it whole, and the line is the bytes typed.
+TEST(LineEditorTest, Utf8CharactersWhole) {
+  const std::string e = "\xC3\xA9";           // two bytes
+  const std::string euro = "\xE2\x82\xAC";     // three
+  const std::string clef = "\xF0\x9D\x84\x9E";  // four
+  const std::vector<KeyEvent> left = {Key(kVkLeft)};
+  const std::vector<KeyEvent> back = {Key(kVkBack)};
+  struct Case {
+    const char* what;
+    std::vector<KeyEvent> keys;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"Backspace takes each whole", Typed("a" + e + euro + clef) + back + back + back, "a"},
+      {"Left and Right step over each",
+       Typed(e + euro + clef) + left + left + left + std::vector{Key(kVkRight)} + Typed("x"),
+       e + "x" + clef},
+      {"a short character over a long one", Typed("a" + clef + "b") + left + left + Typed("c"),
+       "acb"},
+      {"a long character over a short one", Typed("abc") + left + left + Typed(clef),
+       "a" + clef + "c"},
+      {"End after Home", Typed(euro + "b") + std::vector{Key(kVkHome), Key(kVkEnd)} + back,
+       euro},
+      {"a character cut short keeps its bytes", Typed("a\xC3") + back + Typed("\xE2\x82"),
+       "a\xE2\x82"},
+      {"stray bytes are characters of their own", Typed(e + "\xA9\xFF") + back + back,
+       e},
+      {"a byte that begins none after a begun one", Typed("\xC3x") + back, "\xC3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Edit(c.keys, 254, CharacterSet::kUtf8), c.line);
+  }
+  // A code page's bytes are characters each.
+  EXPECT_EQ(Edit(Typed("pass" + e) + back + Typed("e")), "pass\xC3" "e");
+}
+
+TEST(LineEditorTest, Utf8LimitCutsNoCharacter) {
+  const std::string e = "\xC3\xA9";
+  EXPECT_EQ(Edit(Typed(std::string(253, 'p') + e), 254, CharacterSet::kUtf8),
+            std::string(253, 'p'));
+  EXPECT_EQ(Edit(Typed(std::string(252, 'p') + e + e), 254, CharacterSet::kUtf8),
+            std::string(252, 'p') + e);
+  // Typed over at the limit only where the new character fits.
+  EXPECT_EQ(Edit(Typed(std::string(254, 'p')) + std::vector{Key(kVkHome)} + Typed(e + "x"), 254,
+                 CharacterSet::kUtf8),
+            "x" + std::string(253, 'p'));
 }
 
 TEST(LineEditorTest, EnterEndsTheLine) {

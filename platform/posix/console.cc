@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -98,6 +100,15 @@ void ShowOnTerminal(int fd, std::string_view text) {
   close(writable);
 }
 
+// UTF-8 where the locale's character set is: a terminal set up for it sends a
+// character as several bytes. The program's own text keeps the "C" locale.
+CharacterSet TypedCharacterSet() {
+  const bool utf8 = setlocale(LC_CTYPE, "") != nullptr &&
+                    std::string_view(nl_langinfo(CODESET)) == "UTF-8";
+  setlocale(LC_CTYPE, "C");
+  return utf8 ? CharacterSet::kUtf8 : CharacterSet::kBytes;
+}
+
 // Every byte reaches the program at once and nothing is shown; no key stops,
 // quits or interrupts the program behind its back, and Ctrl+S and Ctrl+Q are
 // keys, not flow control. Output is left as it was.
@@ -166,7 +177,7 @@ ShortString ReadTypedLine(int fd, const termios& saved, std::size_t max_length) 
   tcsetattr(fd, TCSAFLUSH, &raw);
   TerminalKeys keys(fd, saved);
   const HeldSecret held_keys(keys);
-  LineEditor editor(max_length);
+  LineEditor editor(max_length, TypedCharacterSet());
   const HeldSecret held_editor(editor);
   bool entered = false;
   while (const auto key = keys.Next()) {
@@ -242,21 +253,32 @@ void ReportFailureReason(std::string_view name, std::string_view reason) {
 
 void ReportWarning(std::string_view text) { WriteDiagnostic({"warning: ", text}); }
 
-ShortString ReadSecretLine(std::string_view prompt, std::size_t max_length) {
-  ConsoleWrite(prompt);
+namespace {
+
+// Whether the pass phrase is typed on a terminal other than the console's
+// (qelm file > log), where the user must still see what is asked and answered.
+bool TypedElsewhere() {
+  return SecretLineIsTyped() && !SameTerminal(STDIN_FILENO, STDOUT_FILENO);
+}
+
+}  // namespace
+
+void WriteLineForTypist(std::string_view line) {
+  ConsoleWrite(line);
   ConsoleEndLine();
+  if (TypedElsewhere()) ShowOnTerminal(STDIN_FILENO, std::string(line) + "\n");
+}
+
+ShortString ReadSecretLine(std::string_view prompt, std::size_t max_length) {
+  WriteLineForTypist(prompt);
   ShortString line;
   termios saved = {};
   if (tcgetattr(STDIN_FILENO, &saved) != 0) {
     // Piped or redirected in, so that scripts can give it.
     line = ReadPipedLine(STDIN_FILENO, max_length);
   } else {
-    // Typed on standard input's terminal, which may not be where the console
-    // goes (qelm file > log): the user must still see what is asked.
-    const bool elsewhere = !SameTerminal(STDIN_FILENO, STDOUT_FILENO);
-    if (elsewhere) ShowOnTerminal(STDIN_FILENO, std::string(prompt) + "\n");
     line = ReadTypedLine(STDIN_FILENO, saved, max_length);
-    if (elsewhere) ShowOnTerminal(STDIN_FILENO, "\n");
+    if (TypedElsewhere()) ShowOnTerminal(STDIN_FILENO, "\n");
   }
   ConsoleEndLine();
   return line;

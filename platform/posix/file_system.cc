@@ -12,9 +12,24 @@ namespace qelm::platform {
 
 namespace posix {
 
+namespace {
+
+// A "\" in a name the system gives is a character like any other. In the
+// program's form it stands as a NUL byte, which no name here can hold, so that
+// the path routines do not take it for a separator; NativePath gives it back.
+constexpr char kBackslashInName = '\0';
+
+std::string WithBackslashesHeld(std::string_view native) {
+  std::string held(native);
+  std::replace(held.begin(), held.end(), '\\', kBackslashInName);
+  return held;
+}
+
+}  // namespace
+
 std::string RoutinePath(std::string_view native_path) {
   std::string path = native_path.starts_with('/') ? "C:" : "";
-  path += native_path;
+  path += WithBackslashesHeld(native_path);
   std::replace(path.begin(), path.end(), '/', '\\');
   return path;
 }
@@ -29,6 +44,7 @@ CName::CName(const ShortString& name) {
 std::string NativePath(std::string_view path) {
   std::string native(path.size() >= 2 && path[1] == ':' ? path.substr(2) : path);
   std::replace(native.begin(), native.end(), '\\', '/');
+  std::replace(native.begin(), native.end(), posix::kBackslashInName, '\\');
   return native;
 }
 
@@ -47,12 +63,11 @@ std::string DriveCurrentDirectory(char drive_letter) {
 
 bool Exists(std::string_view path) {
   struct stat status;
-  // Up to its first NUL byte, as every name the system calls take.
   return stat(NativePath(path).c_str(), &status) == 0;
 }
 
 std::string SearchList(std::string_view path_variable) {
-  std::string list(path_variable);
+  std::string list = posix::WithBackslashesHeld(path_variable);
   std::replace(list.begin(), list.end(), ':', ';');
   return list;
 }

@@ -20,6 +20,7 @@ IoError LastError() { return posix::IoErrorFromErrno(errno); }
 
 constexpr std::string_view kNotRegular = "not a regular file";
 constexpr std::string_view kInputItself = "the input file itself";
+constexpr std::string_view kOthersInStickyDirectory = "another user's file in a sticky directory";
 std::string last_open_failure;
 
 // An open or create that failed, with the reason it keeps for the user.
@@ -98,6 +99,47 @@ bool NamesFile(const char* name, int fd) {
   return stat(name, &named) == 0 && fstat(fd, &opened) == 0 && SameFile(named, opened);
 }
 
+// Why the attributes of `path` keep it as it is: `append_only` or `immutable`;
+// empty when they do not, or where the file system has none.
+std::string_view KeepingAttribute(const char* path, std::string_view append_only,
+                                  std::string_view immutable) {
+  struct statx status;
+  if (statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, STATX_TYPE, &status) != 0) return {};
+  if ((status.stx_attributes & STATX_ATTR_IMMUTABLE) != 0) return immutable;
+  if ((status.stx_attributes & STATX_ATTR_APPEND) != 0) return append_only;
+  return {};
+}
+
+// Checks the file `status` describes at `target`, which the final rename is to
+// replace, so that a run that cannot or should not replace it ends before any
+// work: a FIFO, a socket or a device is not an output; a file the user may not
+// write, or may not remove from its directory, cannot be replaced. A symbolic
+// link is replaced itself, whatever it leads to.
+IoError CheckReplaceable(const char* target, const struct stat& status) {
+  if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
+    return OpenRefused(kAccessDenied, kNotRegular);
+  }
+  const std::string directory = DirectoryOf(target);
+  struct stat directory_status;
+  if (stat(directory.c_str(), &directory_status) != 0) return OpenFailed(errno);
+  const std::string_view kept = KeepingAttribute(
+      directory.c_str(), "in an append-only directory", "in an immutable directory");
+  if (!kept.empty()) return OpenRefused(kAccessDenied, kept);
+  // In a sticky directory only the file's owner, the directory's and root may
+  // remove a file.
+  const uid_t user = geteuid();
+  if ((directory_status.st_mode & S_ISVTX) != 0 && user != 0 && user != status.st_uid &&
+      user != directory_status.st_uid) {
+    return OpenRefused(kAccessDenied, kOthersInStickyDirectory);
+  }
+  if (S_ISLNK(status.st_mode)) return kNoError;
+  const std::string_view kept_file =
+      KeepingAttribute(target, "an append-only file", "an immutable file");
+  if (!kept_file.empty()) return OpenRefused(kAccessDenied, kept_file);
+  if (faccessat(AT_FDCWD, target, W_OK, AT_EACCESS) != 0) return OpenFailed(errno);
+  return kNoError;
+}
+
 std::string FdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 constexpr char kTemporaryPattern[] = ".qelm-XXXXXX";
@@ -138,13 +180,18 @@ IoError FillRandomLetters(char* letters) {
   return kNoError;
 }
 
-// Gives the unnamed file open as `fd` a temporary name beside `target`, to be
-// renamed over it: a file cannot be linked over an existing name. The name is
-// registered for removal on interrupt as it appears.
+// Gives the unnamed file open as `fd` its name: the target's own where no file
+// has it, so that no temporary name is ever made; else a temporary name beside
+// `target`, to be renamed over it, for a file cannot be linked over another.
+// The temporary name is registered for removal on interrupt as it appears.
 IoError LinkUnnamed(int fd, const char* target, char (&temporary_name)[ShortString::Capacity + 1]) {
+  const std::string source = FdPath(fd);
+  if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, target, AT_SYMLINK_FOLLOW) == 0) {
+    return kNoError;
+  }
+  if (errno != EEXIST) return LastError();
   TemporaryPattern(target, temporary_name);
   char* const letters = temporary_name + std::strlen(temporary_name) - kRandomLetters;
-  const std::string source = FdPath(fd);
   for (int attempt = 0; attempt < 100; ++attempt) {
     if (const IoError error = FillRandomLetters(letters)) return error;
     posix::InterruptsHeld held;
@@ -220,11 +267,11 @@ OutputFile::~OutputFile() { Discard(); }
 IoError OutputFile::Create(const ShortString& name, const InputFile& source) {
   const posix::CName target(name);
   if (target.get()[0] == '\0') return OpenRefused(kPathNotFound, std::strerror(ENOENT));
-  struct stat status;
-  if (lstat(target.get(), &status) == 0 && S_ISDIR(status.st_mode)) {
-    return OpenRefused(kAccessDenied, kNotRegular);
-  }
   if (NamesFile(target.get(), Fd(source.handle_))) return OpenRefused(kAccessDenied, kInputItself);
+  struct stat status;
+  if (lstat(target.get(), &status) == 0) {
+    if (const IoError error = CheckReplaceable(target.get(), status)) return error;
+  }
   if (!TemporaryPattern(target.get(), temporary_name_)) {
     temporary_name_[0] = '\0';
     return OpenRefused(kPathNotFound, "name too long");
@@ -272,12 +319,21 @@ IoError OutputFile::Commit() {
   // On disk before it takes the name, so that a crash cannot leave a
   // half-written file where a complete one stood.
   IoError error = fsync(Fd(handle_)) == 0 || errno == EINVAL ? kNoError : LastError();
+  bool named = false;
   if (error == kNoError && temporary_name_[0] == '\0') {
     error = LinkUnnamed(Fd(handle_), target.get(), temporary_name_);
+    named = error == kNoError && temporary_name_[0] == '\0';
   }
-  if (close(Fd(handle_)) != 0 && error == kNoError) error = LastError();
+  if (close(Fd(handle_)) != 0 && error == kNoError) {
+    error = LastError();
+    // The output may not be whole: the name it took goes again.
+    if (named) unlink(target.get());
+  }
   handle_ = -1;
-  if (error == kNoError && rename(temporary_name_, target.get()) != 0) error = LastError();
+  const bool temporary = temporary_name_[0] != '\0';
+  if (error == kNoError && temporary && rename(temporary_name_, target.get()) != 0) {
+    error = LastError();
+  }
   if (error != kNoError) {
     Discard();
     return error;

@@ -153,6 +153,12 @@ ShortString ReadSecretLine(std::string_view prompt, std::size_t max_length) {
   return line;
 }
 
+// All dialogue goes to the console window, where the keyboard is.
+void WriteLineForTypist(std::string_view line) {
+  ConsoleWrite(line);
+  ConsoleEndLine();
+}
+
 bool SecretLineIsTyped() { return IsConsole(GetStdHandle(STD_INPUT_HANDLE)); }
 
 }  // namespace qelm::platform
