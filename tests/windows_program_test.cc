@@ -101,6 +101,13 @@ class WineSession : public ::testing::Environment {
     idle_ = StartWine({"cmd.exe"}, input[0]);
     close(input[0]);
     idle_input_ = input[1];
+    // A run on a terminal must not be the one that starts the Wine server:
+    // the server and its helpers would hold the terminal open after the run.
+    // This run waits until the server is up, started with the log as output.
+    const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const pid_t first = StartWine({"cmd.exe", "/c", "exit"}, null);
+    close(null);
+    waitpid(first, nullptr, 0);
     ready_ = fs::exists(kPrefix / "system.reg") && idle_ > 0;
   }
 
@@ -604,12 +611,13 @@ TEST_F(WindowsProgramTest, NamesInEveryScriptExchangedWithTheLinuxProgram) {
 // The program's own path and the key file's come as UTF-8 too.
 TEST_F(WindowsProgramTest, KeyFileBesideAProgramInAFolderOfAnyName) {
   fs::remove(work_ / "qelm.key");
-  const fs::path folder = bin_ / "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC\xD0\xBC\xD1\x8B";
+  const fs::path folder =
+      bin_ / "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC\xD0\xBC\xD1\x8B";
   fs::create_directory(folder);
   fs::rename(exe_, folder / "qelm.exe");
   WriteKeyFile("beside", folder);
   WriteFile(work_ / "a.txt", "text");
-  RunResult result = OnTerminal(WineOptions({(folder / "qelm.exe").string(), "a.txt"}));
+  const RunResult result = OnTerminal(WineOptions({(folder / "qelm.exe").string(), "a.txt"}));
   EXPECT_NE(result.output.find("Using secret key from file = " + WindowsPath(folder / "qelm.key") +
                                "\r\nInitializing key, original key length = 6\r\n"),
             std::string::npos)
@@ -770,6 +778,47 @@ TEST_F(WindowsProgramTest, RunsEndedMidwayLeaveNothingBehind) {
     EXPECT_EQ(OtherFiles({"enc.bin", "enc.QELM", "dec.bin", "dec.QELM", "qelm.key"}),
               std::vector<std::string>{});
   }
+}
+
+// A file dropped on the program in Explorer: the output lands beside the input,
+// whose folder is the current directory where the key file is found, and the
+// window stays until a key is pressed. A double-click shows the usage text so.
+TEST_F(WindowsProgramTest, ARunFromExplorerKeepsItsWindowUntilAKey) {
+  const fs::path explorer = kWindowsProgram.parent_path() / "explorer-stand-in" / "explorer.exe";
+  ASSERT_TRUE(fs::exists(explorer)) << explorer << " is built with the Windows tests";
+  const fs::path dropped = work_ / "dropped";
+  fs::create_directory(dropped);
+  WriteFile(dropped / "a.txt", "text");
+  WriteKeyFile("beside", dropped);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string last_lines;
+    int exit_code;
+  };
+  for (const Case& c : {
+           Case{{WindowsPath(exe_), WindowsPath(dropped / "a.txt")},
+                "Scrambling: Output File = a.QELM\r\n", 0},
+           Case{{WindowsPath(exe_)}, WindowsLines({kUsage.end()[-2], kUsage.back()}), 1},
+       }) {
+    SCOPED_TRACE(c.arguments.size());
+    std::vector<std::string> arguments = {explorer.string()};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    RunOptions options = WineOptions(arguments);
+    options.trigger = "close this window.";
+    options.action = [](pid_t pid, int terminal) {
+      // It waits: still running after the prompt, until the key.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      EXPECT_FALSE(HasEnded(pid));
+      EXPECT_EQ(write(terminal, "x", 1), 1);
+    };
+    const RunResult result = OnTerminal(options);
+    EXPECT_TRUE(result.triggered);
+    EXPECT_TRUE(result.output.ends_with(c.last_lines + "Press any key to close this window.\r\n"))
+        << result.output;
+    EXPECT_EQ(result.exit_code, c.exit_code);
+  }
+  EXPECT_EQ(fs::file_size(dropped / "a.QELM"), 4u + 4 + 16);
+  EXPECT_EQ(OtherFiles({"dropped", "qelm.key"}), std::vector<std::string>{});
 }
 
 // The strings of a version resource are UTF-16: a key, its end, padding to
