@@ -71,10 +71,8 @@ bool RunHasWindowOfItsOwn() {
 
 bool IsModifier(WORD key) { return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU; }
 
-// Keys typed during the run do not count: only one pressed after the prompt.
 void WaitForKey() {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  FlushConsoleInputBuffer(input);
   INPUT_RECORD record;
   DWORD count = 0;
   while (ReadConsoleInputW(input, &record, 1, &count) && count == 1) {
@@ -104,12 +102,16 @@ RunFacts ThisRun() { return {ParentProgram(), ConsoleProcesses(), InputIsConsole
 void EnterDirectoryOfInput(std::string_view path) {
   if (!win32::RunHasWindowOfItsOwn()) return;
   const std::string directory(win32::DirectoryToEnter(path));
-  // Where it cannot be entered, the run fails on the input as it would anyway.
+  // Where it cannot be entered, the output goes to the current directory, as
+  // in any other run.
   if (!directory.empty()) SetCurrentDirectoryA(directory.c_str());
 }
 
 void HoldWindowUntilKey(std::string_view prompt) {
   if (!win32::RunHasWindowOfItsOwn()) return;
+  // Keys typed during the run do not count: only one pressed once the prompt
+  // is there.
+  FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
   if (CursorColumn() != 0) ConsoleEndLine();
   ConsoleWrite(prompt);
   ConsoleEndLine();
