@@ -585,8 +585,7 @@ TEST_F(WindowsProgramTest, NamesInEveryScriptExchangedWithTheLinuxProgram) {
     for (const bool windows_first : {true, false}) {
       SCOPED_TRACE(c.name + (windows_first ? " Windows to Linux" : " Linux to Windows"));
       WriteFile(work_ / c.name, c.name);
-      const RunResult encrypt =
-          windows_first ? Windows({c.name}) : Execute(Options({c.name}));
+      const RunResult encrypt = windows_first ? Windows({c.name}) : Execute(Options({c.name}));
       EXPECT_TRUE(encrypt.output.ends_with("Input File = " + c.name + LineEnd(windows_first) +
                                            "Scrambling: Output File = " + encrypted +
                                            LineEnd(windows_first)))
