@@ -58,11 +58,6 @@ std::size_t ConsoleProcesses() {
   return GetConsoleProcessList(processes, 2);
 }
 
-bool InputIsConsole() {
-  DWORD mode;
-  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
-}
-
 // Decided once: the facts do not change during the run.
 bool RunHasWindowOfItsOwn() {
   static const bool own = HasWindowOfItsOwn(ThisRun());
@@ -95,7 +90,8 @@ std::string_view DirectoryToEnter(std::string_view path) {
   return path.substr(0, path.find_last_of("\\/") + 1);
 }
 
-RunFacts ThisRun() { return {ParentProgram(), ConsoleProcesses(), InputIsConsole()}; }
+// Standard input is the console where what is typed on the keyboard is read.
+RunFacts ThisRun() { return {ParentProgram(), ConsoleProcesses(), SecretLineIsTyped()}; }
 
 }  // namespace win32
 
