@@ -13,6 +13,7 @@
 #include "platform/secret_memory.h"
 #include "runtime/path.h"
 #include "runtime/run_end.h"
+#include "text/utf8.h"
 
 namespace qelm {
 namespace {
@@ -82,11 +83,14 @@ bool IsUnsafeNameByte(char c) {
   return platform::IsRefusedInName(c) || (byte >= 1 && byte < 32) || byte == 127;
 }
 
-// "." and the stored characters, an unsafe one standing as "_".
+// "." and the stored characters, an unsafe one standing as "_". Where names
+// are UTF-8 text, so does a byte of no whole character: a file named on
+// another system in another character set, or an extension cut inside a
+// character.
 ShortString RestoredExtension(const std::array<char, 3>& field) {
   ShortString extension = ".";
   for (const char c : field) extension += IsUnsafeNameByte(c) ? '_' : c;
-  return extension;
+  return platform::NamesAreUtf8() ? WithInvalidUtf8Replaced(extension, '_') : extension;
 }
 
 // The name the file is created under: up to its first NUL byte and without

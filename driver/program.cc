@@ -9,8 +9,9 @@
 #include "runtime/run_end.h"
 
 namespace qelm {
+namespace {
 
-int RunProgram(int argc, const char* const* argv) {
+int Run(int argc, const char* const* argv) {
   platform::KeepMemoryPrivate();
   platform::SetUpConsole();
   InitProgramPath(argc > 0 ? argv[0] : "");
@@ -32,6 +33,7 @@ int RunProgram(int argc, const char* const* argv) {
     WriteUsage();
     return 1;
   }
+  platform::EnterDirectoryOfInput(arguments[0]);
   int exit_code = 0;
   try {
     RunSequence(arguments[0]);
@@ -42,6 +44,14 @@ int RunProgram(int argc, const char* const* argv) {
   // The run's own buffers are wiped; what is left of the key is in the copies
   // the compiler made in the frames the run has left.
   platform::WipeStackBelow();
+  return exit_code;
+}
+
+}  // namespace
+
+int RunProgram(int argc, const char* const* argv) {
+  const int exit_code = Run(argc, argv);
+  platform::HoldWindowUntilKey("Press any key to close this window.");
   return exit_code;
 }
 

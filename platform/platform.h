@@ -81,6 +81,15 @@ void ReportFailureReason(std::string_view name, std::string_view reason);
 // "qelm: warning: TEXT" there; elsewhere nothing.
 void ReportWarning(std::string_view text);
 
+// A run started from Explorer (a file dropped on the program, a double-click)
+// has a console window of its own, which closes the moment the program ends.
+// In such a run, makes the directory of the file `path` the current directory,
+// so that the output lands beside the input; in any other run, nothing.
+void EnterDirectoryOfInput(std::string_view path);
+// In such a run, writes `prompt` as a console line and waits for a key, so that
+// the window stays until its user has read it; in any other run, nothing.
+void HoldWindowUntilKey(std::string_view prompt);
+
 // --- Process ---------------------------------------------------------------
 
 // The command line as one string where the platform delivers it that way;
@@ -145,6 +154,10 @@ bool OthersMayAccess(std::string_view path);
 // Whether a character cannot stand in a file name: it names a directory or a
 // device, or the file system refuses it.
 bool IsRefusedInName(char c);
+// Whether names are UTF-8 text to the file system, so that a byte that is no
+// part of a whole UTF-8 character cannot stand in one; elsewhere a name is
+// bytes of any value.
+bool NamesAreUtf8();
 
 // Why the last InputFile::Open or OutputFile::Create failed, in the system's
 // words or the program's own where it refused the file itself; empty where the

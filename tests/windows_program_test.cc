@@ -47,8 +47,11 @@ const std::string kCtrlS = "\x13";
 const std::string kCtrlY = "\x19";
 const std::string kEnter = "\r";
 
+// A UTF-8 locale, in which Wine passes the command line on and shows console
+// text, as a terminal of today has.
 std::vector<std::string> WineEnvironment() {
-  return {"PATH=/usr/bin:/bin", "WINEPREFIX=" + kPrefix.string(), "WINEDEBUG=-all"};
+  return {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "WINEPREFIX=" + kPrefix.string(),
+          "WINEDEBUG=-all"};
 }
 
 // Starts Wine with its output appended to the session log: Wine's helper
@@ -98,6 +101,13 @@ class WineSession : public ::testing::Environment {
     idle_ = StartWine({"cmd.exe"}, input[0]);
     close(input[0]);
     idle_input_ = input[1];
+    // A run on a terminal must not be the one that starts the Wine server:
+    // the server and its helpers would hold the terminal open after the run.
+    // This run waits until the server is up, started with the log as output.
+    const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const pid_t first = StartWine({"cmd.exe", "/c", "exit"}, null);
+    close(null);
+    waitpid(first, nullptr, 0);
     ready_ = fs::exists(kPrefix / "system.reg") && idle_ > 0;
   }
 
@@ -136,6 +146,9 @@ std::string ShownText(const std::string& raw) {
   }
   return text;
 }
+
+// The line end of the Windows program's transcript or the Linux program's.
+std::string LineEnd(bool windows) { return windows ? "\r\n" : "\n"; }
 
 std::string WindowsLines(const std::vector<std::string>& lines) {
   std::string text;
@@ -510,8 +523,8 @@ TEST_F(WindowsProgramTest, FilesExchangedWithTheLinuxProgram) {
 
 // Windows takes a name without its trailing blanks and dots and refuses some
 // characters in it: a stored extension restores as the name the file is
-// created under, those characters standing as "_", and the transcript shows
-// that name.
+// created under, those characters and bytes that are no UTF-8 character
+// standing as "_", and the transcript shows that name.
 TEST_F(WindowsProgramTest, StoredExtensionsRestoreAsWindowsNamesThem) {
   WriteFile(work_ / "x.txt", "content");
   ASSERT_EQ(Execute(Options({"x.txt"})).exit_code, 0);
@@ -530,6 +543,13 @@ TEST_F(WindowsProgramTest, StoredExtensionsRestoreAsWindowsNamesThem) {
            Case{"c. ", "x.c"},
            Case{". .", "x"},
            Case{"a\0b"s, "x.a"},
+           // Names are UTF-8: a whole character stays, a byte of none (an
+           // extension cut inside a character, another character set) is "_".
+           Case{"\xE6\x97\xA5", "x.\xE6\x97\xA5"},
+           Case{"\xC3\xBC\xE2", "x.\xC3\xBC_"},
+           Case{"\xFC" "be", "x._be"},
+           Case{"\xED\xA0\x80", "x.___"},
+           Case{"\xC3\0b"s, "x._"},
        }) {
     SCOPED_TRACE(c.created);
     std::string crafted = encrypted;
@@ -542,6 +562,113 @@ TEST_F(WindowsProgramTest, StoredExtensionsRestoreAsWindowsNamesThem) {
     EXPECT_EQ(ReadFile(work_ / c.created), "content");
     fs::remove(work_ / c.created);
     EXPECT_EQ(OtherFiles({"x.QELM", "qelm.key"}), std::vector<std::string>{});
+  }
+}
+
+// Names in every script, as Linux names files in UTF-8: each program restores
+// what the other encrypted under the same name, and the console shows the
+// names as typed. Each extension keeps its first three bytes: a whole
+// character here.
+TEST_F(WindowsProgramTest, NamesInEveryScriptExchangedWithTheLinuxProgram) {
+  struct Case {
+    std::string name;
+    std::string stem;
+  };
+  for (const Case& c : {
+           Case{"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt",
+                "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},
+           Case{"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.\xE6\x97\xA5",
+                "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"},
+           Case{"caf\xC3\xA9 \xCE\xB1.t\xC3\xBC", "caf\xC3\xA9 \xCE\xB1"},
+       }) {
+    const std::string encrypted = c.stem + ".QELM";
+    for (const bool windows_first : {true, false}) {
+      SCOPED_TRACE(c.name + (windows_first ? " Windows to Linux" : " Linux to Windows"));
+      WriteFile(work_ / c.name, c.name);
+      const RunResult encrypt = windows_first ? Windows({c.name}) : Execute(Options({c.name}));
+      EXPECT_TRUE(encrypt.output.ends_with("Input File = " + c.name + LineEnd(windows_first) +
+                                           "Scrambling: Output File = " + encrypted +
+                                           LineEnd(windows_first)))
+          << encrypt.output;
+      ASSERT_EQ(encrypt.exit_code, 0);
+      fs::remove(work_ / c.name);
+      const RunResult decrypt =
+          windows_first ? Execute(Options({encrypted})) : Windows({encrypted});
+      EXPECT_TRUE(decrypt.output.ends_with("Input File = " + encrypted + LineEnd(!windows_first) +
+                                           "Decrypt: Output File = " + c.name +
+                                           LineEnd(!windows_first)))
+          << decrypt.output;
+      ASSERT_EQ(decrypt.exit_code, 0);
+      EXPECT_EQ(ReadFile(work_ / c.name), c.name);
+      EXPECT_EQ(OtherFiles({c.name, encrypted, "qelm.key"}), std::vector<std::string>{});
+      fs::remove(work_ / c.name);
+      fs::remove(work_ / encrypted);
+    }
+  }
+}
+
+// The program's own path and the key file's come as UTF-8 too.
+TEST_F(WindowsProgramTest, KeyFileBesideAProgramInAFolderOfAnyName) {
+  fs::remove(work_ / "qelm.key");
+  const fs::path folder =
+      bin_ / "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC\xD0\xBC\xD1\x8B";
+  fs::create_directory(folder);
+  fs::rename(exe_, folder / "qelm.exe");
+  WriteKeyFile("beside", folder);
+  WriteFile(work_ / "a.txt", "text");
+  const RunResult result = OnTerminal(WineOptions({(folder / "qelm.exe").string(), "a.txt"}));
+  EXPECT_NE(result.output.find("Using secret key from file = " + WindowsPath(folder / "qelm.key") +
+                               "\r\nInitializing key, original key length = 6\r\n"),
+            std::string::npos)
+      << result.output;
+  EXPECT_EQ(result.exit_code, 0);
+}
+
+// The 255-character limits count the bytes of the UTF-8 names: a full path of
+// 255 bytes is taken, one of 256 is too long, though Windows would take far
+// longer ones.
+TEST_F(WindowsProgramTest, NameLimitsCountUtf8Bytes) {
+  const std::string e_acute = "\xC3\xA9";
+  // The output's full path: the directory, "\", the stem and ".QELM".
+  const std::size_t room = 255 - WindowsPath(work_).size() - 1 - 5;
+  for (const std::size_t stem_bytes : {room, room + 1}) {
+    SCOPED_TRACE(stem_bytes);
+    std::string stem(stem_bytes % 2, 'a');
+    for (std::size_t i = 0; i < stem_bytes / 2; ++i) stem += e_acute;
+    WriteFile(work_ / (stem + ".txt"), "text");
+    const RunResult result = Windows({stem + ".txt"});
+    // Wine's terminal redraws the lines these long names wrap.
+    if (stem_bytes == room) {
+      EXPECT_TRUE(result.output.ends_with(".QELM\r\n")) << result.output;
+      EXPECT_EQ(result.exit_code, 0);
+      EXPECT_EQ(ReadFile(work_ / (stem + ".QELM")).size(), 24u);
+    } else {
+      EXPECT_TRUE(result.output.ends_with("Scrambling: \r\n" + kCorrection + "\r\n"))
+          << result.output;
+      EXPECT_EQ(result.exit_code, 206);
+      EXPECT_FALSE(fs::exists(work_ / (stem + ".QELM")));
+    }
+    fs::remove(work_ / (stem + ".txt"));
+    fs::remove(work_ / (stem + ".QELM"));
+  }
+}
+
+// Only a run started from Explorer keeps its window open at the end: one from
+// a terminal ends at once, whether it succeeds or fails.
+TEST_F(WindowsProgramTest, ARunFromATerminalDoesNotWaitForAKey) {
+  WriteFile(work_ / "a.txt", "text");
+  for (const std::string input : {"a.txt", "missing.txt"}) {
+    SCOPED_TRACE(input);
+    RunOptions options = WineOptions({exe_.string(), input});
+    // Were it to wait, the key would end the wait and the test would fail.
+    options.trigger = "Press any key";
+    options.action = [](pid_t, int terminal) { EXPECT_EQ(write(terminal, "x", 1), 1); };
+    const RunResult result = OnTerminal(options);
+    EXPECT_FALSE(result.triggered) << result.output;
+    EXPECT_TRUE(result.output.ends_with(input == "a.txt" ? "Output File = a.QELM\r\n"
+                                                         : kCorrection + "\r\n"))
+        << result.output;
+    EXPECT_EQ(result.exit_code, input == "a.txt" ? 0 : 2);
   }
 }
 
@@ -650,6 +777,47 @@ TEST_F(WindowsProgramTest, RunsEndedMidwayLeaveNothingBehind) {
     EXPECT_EQ(OtherFiles({"enc.bin", "enc.QELM", "dec.bin", "dec.QELM", "qelm.key"}),
               std::vector<std::string>{});
   }
+}
+
+// A file dropped on the program in Explorer: the output lands beside the input,
+// whose folder is the current directory where the key file is found, and the
+// window stays until a key is pressed. A double-click shows the usage text so.
+TEST_F(WindowsProgramTest, ARunFromExplorerKeepsItsWindowUntilAKey) {
+  const fs::path explorer = kWindowsProgram.parent_path() / "explorer-stand-in" / "explorer.exe";
+  ASSERT_TRUE(fs::exists(explorer)) << explorer << " is built with the Windows tests";
+  const fs::path dropped = work_ / "dropped";
+  fs::create_directory(dropped);
+  WriteFile(dropped / "a.txt", "text");
+  WriteKeyFile("beside", dropped);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string last_lines;
+    int exit_code;
+  };
+  for (const Case& c : {
+           Case{{WindowsPath(exe_), WindowsPath(dropped / "a.txt")},
+                "Scrambling: Output File = a.QELM\r\n", 0},
+           Case{{WindowsPath(exe_)}, WindowsLines({kUsage.end()[-2], kUsage.back()}), 1},
+       }) {
+    SCOPED_TRACE(c.arguments.size());
+    std::vector<std::string> arguments = {explorer.string()};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    RunOptions options = WineOptions(arguments);
+    options.trigger = "close this window.";
+    options.action = [](pid_t pid, int terminal) {
+      // It waits: still running after the prompt, until the key.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      EXPECT_FALSE(HasEnded(pid));
+      EXPECT_EQ(write(terminal, "x", 1), 1);
+    };
+    const RunResult result = OnTerminal(options);
+    EXPECT_TRUE(result.triggered);
+    EXPECT_TRUE(result.output.ends_with(c.last_lines + "Press any key to close this window.\r\n"))
+        << result.output;
+    EXPECT_EQ(result.exit_code, c.exit_code);
+  }
+  EXPECT_EQ(fs::file_size(dropped / "a.QELM"), 4u + 4 + 16);
+  EXPECT_EQ(OtherFiles({"dropped", "qelm.key"}), std::vector<std::string>{});
 }
 
 // The strings of a version resource are UTF-16: a key, its end, padding to

@@ -74,6 +74,8 @@ std::string SearchList(std::string_view path_variable) {
 
 bool IsRefusedInName(char c) { return c == '/' || c == '\\'; }
 
+bool NamesAreUtf8() { return false; }
+
 // $XDG_CONFIG_HOME/qelm, or ~/.config/qelm where that is unset; a relative
 // value counts as unset, as the XDG rules say.
 std::string UserConfigDirectory() {

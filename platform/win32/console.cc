@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "platform/console_buffer.h"
 #include "platform/platform.h"
@@ -30,12 +31,38 @@ bool IsConsole(HANDLE handle) {
   return GetConsoleMode(handle, &mode) != 0;
 }
 
-void WriteAll(HANDLE handle, std::string_view text) {
+void WriteBytes(HANDLE handle, std::string_view text) {
   while (!text.empty()) {
     DWORD written = 0;
     const auto count = static_cast<DWORD>(std::min<std::size_t>(text.size(), 65536));
     if (!WriteFile(handle, text.data(), count, &written, nullptr) || written == 0) return;
     text.remove_prefix(written);
+  }
+}
+
+// A console shows UTF-16 text as it is, whatever its code page; the program's
+// text is in the program's code page, UTF-8 where the manifest is honoured.
+void WriteWide(HANDLE console_handle, std::string_view text) {
+  if (text.empty()) return;
+  const auto size = static_cast<int>(text.size());
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), size);
+  for (std::wstring_view rest(wide.data(), static_cast<std::size_t>(length)); !rest.empty();) {
+    DWORD written = 0;
+    const auto count = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 16384));
+    if (!WriteConsoleW(console_handle, rest.data(), count, &written, nullptr) || written == 0) {
+      return;
+    }
+    rest.remove_prefix(written);
+  }
+}
+
+// Text for a console reaches it as UTF-16; a file or a pipe takes the bytes.
+void WriteAll(HANDLE handle, std::string_view text) {
+  if (IsConsole(handle)) {
+    WriteWide(handle, text);
+  } else {
+    WriteBytes(handle, text);
   }
 }
 

@@ -46,6 +46,11 @@ bool IsRefusedInName(char c) {
          c == '>' || c == '|';
 }
 
+// Where the manifest is honoured, the program's code page, and so every name
+// it gives the system, is UTF-8; older systems take names in their ANSI code
+// page.
+bool NamesAreUtf8() { return GetACP() == CP_UTF8; }
+
 // The key file search keeps to the places every Windows version of the
 // program has used, and access lists are not judged.
 std::string UserConfigDirectory() { return {}; }
