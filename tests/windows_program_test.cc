@@ -242,14 +242,19 @@ const std::vector<std::string> kUsage = {
     "For absolute security use asymetric cryptosoftware like GNU-PGP.",
 };
 
-TEST_F(WindowsProgramTest, UsageForAnythingButOneArgument) {
+// The title, an empty line and the usage text, as the console shows them.
+std::string UsageTranscript() {
   std::vector<std::string> lines = {kTitle, ""};
   lines.insert(lines.end(), kUsage.begin(), kUsage.end());
+  return WindowsLines(lines);
+}
+
+TEST_F(WindowsProgramTest, UsageForAnythingButOneArgument) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{}, std::vector<std::string>{"a", "b"}}) {
     SCOPED_TRACE(arguments.size());
     const RunResult result = Windows(arguments);
-    EXPECT_EQ(result.output, WindowsLines(lines));
+    EXPECT_EQ(result.output, UsageTranscript());
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(OtherFiles({"qelm.key"}), std::vector<std::string>{});
   }
@@ -876,10 +881,8 @@ TEST_F(WindowsInstallerTest, InstallsUpgradesAndUninstalls) {
   EXPECT_EQ(Installed(),
             (std::vector<InstalledProgram>{{"qelm", QELM_VERSION, "the qelm authors"}}));
   // A new command interpreter finds the program by its name.
-  std::vector<std::string> usage = {kTitle, ""};
-  usage.insert(usage.end(), kUsage.begin(), kUsage.end());
   result = OnTerminal(WineOptions({"cmd.exe", "/c", "qelm"}));
-  EXPECT_EQ(result.output, WindowsLines(usage));
+  EXPECT_EQ(result.output, UsageTranscript());
   EXPECT_EQ(result.exit_code, 1);
 
   result = Msiexec("/i", newer_);
