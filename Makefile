@@ -11,6 +11,8 @@
 # so that a newer compiler's new warning does not break a user's build.
 
 PREFIX ?= /usr/local
+# Without make's "Entering directory" lines, in the nested makes too.
+MAKEFLAGS += --no-print-directory
 BUILD := build
 SANITIZE_BUILD := build-sanitize
 BENCH_BUILD := build-bench
@@ -21,6 +23,17 @@ CMAKE_FLAGS := -DQELM_WERROR=ON
 # Each run's results stay in the tree's test-results*.xml, where the CI looks
 # for skips.
 CTEST := ctest --output-on-failure -j2 --output-junit
+# Runs the tests of tree $(1) with the ctest options $(3) and the environment
+# settings $(4), keeping the results in $(1)/$(2), then names every test
+# skipped there with its reason.
+define run_tests
+cd $(1) && $(4) $(CTEST) $(2) $(3)
+@./scripts/skipped-tests $(1)/$(2)
+endef
+# A toolchain file counts only when a tree is first configured, and CMake warns
+# that one given with -D to a configured tree was not used; given in the
+# environment, it is taken for a new tree and left alone for an existing one.
+WINDOWS_TOOLCHAIN := CMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 FUZZ_CMAKE := cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELM_TESTS=OFF -DQELM_FUZZ=ON -DQELM_SANITIZE=address,undefined
@@ -41,8 +54,8 @@ CROSS_TRIPLETS := $(foreach target,$(CROSS_TARGETS),$(lastword $(subst :, ,$(tar
 define cross_build
 for target in $(CROSS_TARGETS); do \
   tree=build-$${target%%:*}; \
-  cmake -S . -B $$tree $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release $(1) \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/$${target#*:}.cmake >/dev/null && \
+  CMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$${target#*:}.cmake \
+    cmake -S . -B $$tree $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release $(1) >/dev/null && \
   cmake --build $$tree -j2 $(2) || exit 1; \
 done
 endef
@@ -58,8 +71,8 @@ all:
 # The Windows program, cross-built with MinGW-w64 and linked statically.
 windows:
 	./scripts/ensure-packages cmake make g++-mingw-w64-x86-64-posix libsimde-dev
-	cmake -S . -B $(WINDOWS_BUILD) -DQELM_WERROR=OFF -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=OFF \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+	$(WINDOWS_TOOLCHAIN) cmake -S . -B $(WINDOWS_BUILD) -DQELM_WERROR=OFF -DCMAKE_BUILD_TYPE=Release \
+	  -DQELM_TESTS=OFF >/dev/null
 	cmake --build $(WINDOWS_BUILD) --target qelm -j2
 
 # The Linux program for ARM64, 32-bit ARM and s390x (big-endian), cross-built
@@ -76,18 +89,18 @@ test:
 	  $(FUZZ_PACKAGES)
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j2
-	cd $(BUILD) && $(CTEST) test-results.xml -LE 'windows|cross'
+	$(call run_tests,$(BUILD),test-results.xml,-LE 'windows|cross')
 	@echo "Again with the portable cipher kernels:"
-	cd $(BUILD) && QELM_KERNELS=portable $(CTEST) test-results-portable.xml -LE 'windows|cross'
+	$(call run_tests,$(BUILD),test-results-portable.xml,-LE 'windows|cross',QELM_KERNELS=portable)
 	@echo "Again under AddressSanitizer and UndefinedBehaviorSanitizer:"
 	cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQELM_TESTS=ON -DQELM_SANITIZE=address,undefined >/dev/null
 	cmake --build $(SANITIZE_BUILD) -j2
-	cd $(SANITIZE_BUILD) && $(CTEST) test-results.xml
+	$(call run_tests,$(SANITIZE_BUILD),test-results.xml)
 	@echo "Each fuzzer briefly, from its seed corpus:"
 	$(FUZZ_CMAKE) -DQELM_FUZZ_SECONDS=5 >/dev/null
 	cmake --build $(FUZZ_BUILD) -j2 --target fuzzers
-	cd $(FUZZ_BUILD) && $(CTEST) test-results.xml
+	$(call run_tests,$(FUZZ_BUILD),test-results.xml)
 	$(MAKE) test-windows
 	$(MAKE) test-cross
 	$(MAKE) test-reproducible
@@ -111,19 +124,18 @@ fuzz:
 test-windows:
 	./scripts/ensure-packages cmake g++ make libgtest-dev googletest \
 	  g++-mingw-w64-x86-64-posix wine64 zip wixl msitools libsimde-dev
-	cmake -S . -B $(WINDOWS_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=ON \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/wine-run >/dev/null
+	$(WINDOWS_TOOLCHAIN) cmake -S . -B $(WINDOWS_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release \
+	  -DQELM_TESTS=ON -DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/wine-run >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j2
 	@# One prefix for every Wine run; Wine's helpers write to the log, not a pipe.
 	test -f $(WINDOWS_BUILD)/wine-prefix/system.reg || \
 	  WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix WINEDEBUG=-all \
 	  $(WINE) wineboot -i >$(WINDOWS_BUILD)/wine-session.log 2>&1 </dev/null
-	cd $(WINDOWS_BUILD) && $(CTEST) test-results.xml
+	$(call run_tests,$(WINDOWS_BUILD),test-results.xml)
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=ON \
 	  -DQELM_WINDOWS_PROGRAM=$(CURDIR)/$(WINDOWS_BUILD)/qelm.exe >/dev/null
 	cmake --build $(BUILD) --target qelm_windows_tests -j2
-	cd $(BUILD) && ctest --output-on-failure -L windows --output-junit test-results-windows.xml
+	$(call run_tests,$(BUILD),test-results-windows.xml,-L windows)
 
 # Each cross build's unit tests under its emulator, one emulator process per
 # build; then, from the $(BUILD) tree, files exchanged between each cross
@@ -134,11 +146,12 @@ test-cross: package-cross
 	$(call cross_build,-DQELM_TESTS=ON)
 	for tree in $(CROSS_BUILDS); do \
 	  (cd $$tree && $(CTEST) test-results.xml) || exit 1; \
+	  ./scripts/skipped-tests $$tree/test-results.xml; \
 	done
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=ON \
 	  -DQELM_CROSS_BUILDS="$$(echo $(addprefix $(CURDIR)/,$(CROSS_BUILDS)) | tr ' ' ';')" >/dev/null
 	cmake --build $(BUILD) --target qelm_cross_tests -j2
-	cd $(BUILD) && ctest --output-on-failure -L cross --output-junit test-results-cross.xml
+	$(call run_tests,$(BUILD),test-results-cross.xml,-L cross)
 
 # Each program of the trees built above, built again from a copy of the
 # sources elsewhere, must be the same bytes.
@@ -168,13 +181,14 @@ bench:
 	$(BENCH_BUILD)/bench/qelm_cipher_bench
 	./bench/whole_program.sh $(BENCH_BUILD)/qelm
 
-# Under $(DESTDIR)$(PREFIX); uninstall removes what the last install listed in
-# $(BUILD)/installed_files.txt.
+# Under $(DESTDIR)$(PREFIX), with the list of what was installed beside it, so
+# that uninstall (given the same PREFIX and DESTDIR) needs no build tree.
 install: all
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --component qelm --prefix $(PREFIX) --strip
 
 uninstall:
-	cmake --build $(BUILD) --target uninstall
+	cmake -D DESTDIR="$(DESTDIR)" -D MANIFEST="$(DESTDIR)$(PREFIX)/share/qelm/installed_files.txt" \
+	  -P packaging/uninstall.cmake
 
 package: all
 	cd $(BUILD) && cpack -G DEB

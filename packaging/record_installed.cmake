@@ -1,10 +1,12 @@
-# Runs last in an install: lists the files it put in place, DESTDIR included,
-# for `make uninstall`. Only `make install` names the component; building the
-# package installs into a staging directory without naming it and must not
-# replace the list of a real install. (CMake's own manifest leaves DESTDIR out,
-# and every package build rewrites it.)
+# Runs last in an install: lists the files it put in place, this list among
+# them, beside them in $(PREFIX)/share/qelm, where `make uninstall` finds it
+# with or without a build tree. The paths leave DESTDIR out, as CMake's own
+# manifest does: a staged install is meant to be copied into place. Only `make
+# install` names the component; building the package installs into a staging
+# directory without naming it and writes no list (dpkg keeps its own).
 if(CMAKE_INSTALL_COMPONENT STREQUAL "qelm")
-  list(TRANSFORM CMAKE_INSTALL_MANIFEST_FILES PREPEND "$ENV{DESTDIR}" OUTPUT_VARIABLE installed)
-  list(JOIN installed "\n" installed)
-  file(WRITE "${installed_list}" "${installed}\n")
+  set(manifest "${CMAKE_INSTALL_PREFIX}/${installed_list}")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${manifest}")
+  list(JOIN CMAKE_INSTALL_MANIFEST_FILES "\n" installed)
+  file(WRITE "$ENV{DESTDIR}${manifest}" "${installed}\n")
 endif()

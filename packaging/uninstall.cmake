@@ -1,11 +1,15 @@
-# Removes what the last install put in place, as its manifest lists it, and
-# the program's own documentation directory; directories shared with other
-# programs stay. Run as `cmake -D MANIFEST=... -P uninstall.cmake`.
+# Removes what an install put in place, as the list it left beside the
+# installed files names it (the list included), and the program's own
+# directories once empty; directories shared with other programs stay. Run as
+# `cmake -D MANIFEST=<list> [-D DESTDIR=<root>] -P uninstall.cmake`, where
+# MANIFEST includes DESTDIR and the paths in the list do not.
 if(NOT EXISTS "${MANIFEST}")
-  message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} does not exist")
+  message(STATUS "qelm is not installed here: there is no ${MANIFEST}")
+  return()
 endif()
 file(STRINGS "${MANIFEST}" installed)
 foreach(file IN LISTS installed)
+  set(file "${DESTDIR}${file}")
   if(EXISTS "${file}" OR IS_SYMLINK "${file}")
     message(STATUS "Removing ${file}")
     file(REMOVE "${file}")
@@ -20,4 +24,3 @@ foreach(file IN LISTS installed)
     endif()
   endif()
 endforeach()
-file(REMOVE "${MANIFEST}")

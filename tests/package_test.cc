@@ -38,10 +38,27 @@ std::vector<std::string> FilesUnder(const fs::path& root) {
   return files;
 }
 
-std::vector<std::string> InstalledFiles(const std::string& prefix) {
-  return {prefix + "/bin/qelm", prefix + "/share/doc/qelm/README.md",
-          prefix + "/share/doc/qelm/changelog.gz", prefix + "/share/doc/qelm/copyright",
-          prefix + "/share/man/man1/qelm.1.gz"};
+// The files both `make install` and the package put below `prefix`, with
+// those only one of them adds, sorted.
+std::vector<std::string> InstalledFiles(const std::string& prefix,
+                                        const std::string& own_file) {
+  std::vector<std::string> files = {
+      prefix + "/bin/qelm",          prefix + "/share/doc/qelm/README.md",
+      prefix + "/share/doc/qelm/changelog.gz", prefix + "/share/doc/qelm/copyright",
+      prefix + "/share/man/man1/qelm.1.gz",    prefix + "/" + own_file};
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::vector<std::string> SortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end == std::string::npos ? text.size() : end + 1;
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
 }
 
 class PackageTest : public EndToEndTest {
@@ -111,38 +128,41 @@ TEST_F(PackageTest, ManualPageFormatsWithoutWarnings) {
   }
 }
 
-// The list of installed files is what `make uninstall` reads: a test install
-// must not replace the one a user's `make install` left.
-class ManifestKept final {
- public:
-  ManifestKept() {
-    if (fs::exists(manifest_)) fs::copy_file(manifest_, saved_);
-  }
-  ~ManifestKept() {
-    fs::remove(manifest_);
-    if (fs::exists(saved_)) fs::rename(saved_, manifest_);
-  }
-
- private:
-  fs::path manifest_ = kBuildDir / "installed_files.txt";
-  fs::path saved_ = kBuildDir / "installed_files.txt.kept-by-test";
-};
-
-TEST_F(PackageTest, InstallThenUninstallLeavesNothing) {
-  ManifestKept manifest;
+// What `make install` runs, into a scratch root; then `make uninstall` as a
+// user gives it, without a build tree (as after `make clean`), twice.
+TEST_F(PackageTest, InstallThenUninstallTwiceLeavesNothing) {
+  const std::optional<fs::path> make = Tool("make");
+  if (!make) GTEST_SKIP() << "needs make (Debian package make), which make test installs";
   const RunResult install = Run(QELM_CMAKE, {"--install", kBuildDir.string(), "--component",
                                              "qelm", "--prefix", "/usr/local", "--strip"},
                                 {{"DESTDIR", scratch_.string()}});
   ASSERT_EQ(install.exit_code, 0) << install.output << install.errors;
-  EXPECT_EQ(FilesUnder(scratch_), InstalledFiles("usr/local"));
+  const std::vector<std::string> installed =
+      InstalledFiles("usr/local", "share/qelm/installed_files.txt");
+  EXPECT_EQ(FilesUnder(scratch_), installed);
+  // The list names the files where a staged root copied into place has them.
+  std::vector<std::string> listed;
+  for (const std::string& file : installed) listed.push_back("/" + file);
+  EXPECT_EQ(SortedLines(ReadFile(scratch_ / "usr/local/share/qelm/installed_files.txt")), listed);
   ExpectRuns(scratch_ / "usr/local/bin/qelm");
 
-  const RunResult uninstall = Run(QELM_CMAKE, {"--build", kBuildDir.string(), "--target",
-                                               "uninstall"});
-  ASSERT_EQ(uninstall.exit_code, 0) << uninstall.output << uninstall.errors;
+  const std::vector<std::string> uninstall = {"-C", kSourceDir.string(), "uninstall",
+                                              "DESTDIR=" + scratch_.string(),
+                                              "BUILD=" + (root_ / "no-build-tree").string()};
+  const RunResult first = Run(*make, uninstall);
+  ASSERT_EQ(first.exit_code, 0) << first.output << first.errors;
   EXPECT_EQ(FilesUnder(scratch_), std::vector<std::string>{});
   EXPECT_FALSE(fs::exists(scratch_ / "usr/local/share/doc/qelm"));
+  EXPECT_FALSE(fs::exists(scratch_ / "usr/local/share/qelm"));
   EXPECT_TRUE(fs::exists(scratch_ / "usr/local/bin"));  // shared with other programs
+
+  const RunResult second = Run(*make, uninstall);
+  EXPECT_EQ(second.exit_code, 0) << second.output << second.errors;
+  EXPECT_EQ(second.errors, "");
+  EXPECT_NE(second.output.find("qelm is not installed here: there is no " + scratch_.string() +
+                               "/usr/local/share/qelm/installed_files.txt"),
+            std::string::npos)
+      << second.output;
 }
 
 TEST_F(PackageTest, DebianPackageInstallsAndRunsInScratchRoot) {
@@ -163,12 +183,14 @@ TEST_F(PackageTest, DebianPackageInstallsAndRunsInScratchRoot) {
                                            "Section", "Depends"});
   EXPECT_EQ(fields.output, "Package: qelm\nVersion: 1.0.1\nSection: utils\n");
   ASSERT_EQ(Run(*dpkg_deb, {"-x", deb.string(), scratch_.string()}).exit_code, 0);
-  EXPECT_EQ(FilesUnder(scratch_), InstalledFiles("usr"));
+  EXPECT_EQ(FilesUnder(scratch_), InstalledFiles("usr", "share/lintian/overrides/qelm"));
   ExpectRuns(scratch_ / "usr/bin/qelm");
 
   const RunResult check = Run(*lintian, {"--fail-on", "error", deb.string()});
   EXPECT_EQ(check.exit_code, 0) << check.output << check.errors;
+  // No error and no warning: the one false alarm, for a static-pie program, is overridden.
   EXPECT_EQ(check.output.find("E: "), std::string::npos) << check.output;
+  EXPECT_EQ(check.output.find("W: "), std::string::npos) << check.output;
 }
 
 }  // namespace
