@@ -765,11 +765,24 @@ class WindowsInstallerTest : public WindowsProgramTest {
     bool operator==(const InstalledProgram&) const = default;
   };
 
-  // Whatever a failed test leaves installed is taken out again.
+  void SetUp() override {
+    WindowsProgramTest::SetUp();
+    if (!IsSkipped()) path_value_ = SystemPathValue();
+  }
+
+  // Whatever a failed test leaves installed is taken out again. Wine leaves
+  // the separator of the entry it takes out of PATH, and its command
+  // interpreter searches PATH only up to an empty entry: the next run starts
+  // from PATH as it was.
   void TearDown() override {
-    if (!fs::exists(folder_)) return;
-    for (const fs::path& msi : {older_, newer_}) {
-      if (fs::exists(msi)) Wine({"msiexec", "/x", WindowsPath(msi), "/qn"});
+    if (fs::exists(folder_)) {
+      for (const fs::path& msi : {older_, newer_}) {
+        if (fs::exists(msi)) Wine({"msiexec", "/x", WindowsPath(msi), "/qn"});
+      }
+    }
+    if (!path_value_.empty()) {
+      Wine({"reg", "add", kEnvironmentKey, "/v", "PATH", "/t", "REG_EXPAND_SZ", "/d", path_value_,
+            "/f"});
     }
   }
 
@@ -788,25 +801,28 @@ class WindowsInstallerTest : public WindowsProgramTest {
     return result.output;
   }
 
-  // The system's PATH, entry by entry; empty entries, which Windows skips,
-  // are left out: Wine takes the folder out of PATH and leaves its separator.
-  std::vector<std::string> SystemPath() const {
-    const std::string output = Registry(
-        "HKLM\\System\\CurrentControlSet\\Control\\Session Manager\\Environment",
-        {"/v", "PATH"});
+  static constexpr const char* kEnvironmentKey =
+      "HKLM\\System\\CurrentControlSet\\Control\\Session Manager\\Environment";
+
+  // Empty where the registry holds none.
+  std::string SystemPathValue() const {
+    const std::string output = Registry(kEnvironmentKey, {"/v", "PATH"});
     const std::string type = "REG_EXPAND_SZ    ";
     const std::size_t at = output.find(type);
-    if (at == std::string::npos) return {"(no PATH in " + output + ")"};
+    if (at == std::string::npos) return "";
+    return output.substr(at + type.size(), output.find('\r', at) - at - type.size());
+  }
+
+  // The system's PATH, entry by entry; empty entries, which Windows skips,
+  // are left out (see TearDown).
+  std::vector<std::string> SystemPath() const {
+    const std::string path = SystemPathValue();
+    if (path.empty()) return {"(no PATH)"};
     std::vector<std::string> entries;
-    std::string entry;
-    for (std::size_t i = at + type.size(); i < output.size() && output[i] != '\r'; ++i) {
-      if (output[i] != ';') {
-        entry += output[i];
-      } else if (!entry.empty()) {
-        entries.push_back(std::exchange(entry, ""));
-      }
+    std::istringstream value(path);
+    for (std::string entry; std::getline(value, entry, ';');) {
+      if (!entry.empty()) entries.push_back(entry);
     }
-    if (!entry.empty()) entries.push_back(entry);
     return entries;
   }
 
@@ -843,6 +859,7 @@ class WindowsInstallerTest : public WindowsProgramTest {
   // The same files as a later version whose program differs.
   TempDir newer_files_;
   fs::path newer_ = newer_files_ / "newer.msi";
+  std::string path_value_;
 };
 
 TEST_F(WindowsInstallerTest, InstallsUpgradesAndUninstalls) {
