@@ -6,9 +6,9 @@
 # packages it needs first), `make install` installs the program with its
 # manual (`make uninstall` removes them again), `make package` builds a Debian
 # package, `make bench` measures the speed against OpenSSL's Blowfish, `make
-# fuzz` runs each fuzzer for FUZZ_SECONDS. Only `make test` turns warnings
-# into errors, so that a newer compiler's new warning does not break a user's
-# build.
+# fuzz` runs each fuzzer for FUZZ_SECONDS, `make release` puts every package
+# with their SHA256SUMS in dist/. Only `make test` turns warnings into errors,
+# so that a newer compiler's new warning does not break a user's build.
 
 PREFIX ?= /usr/local
 # Without make's "Entering directory" lines, in the nested makes too.
@@ -38,12 +38,17 @@ FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 FUZZ_CMAKE := cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELM_TESTS=OFF -DQELM_FUZZ=ON -DQELM_SANITIZE=address,undefined
 FUZZ_SECONDS ?= 60
+DIST := dist
+# The time every package gives its files: the commit's, so that the same
+# commit packs to the same bytes.
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || date +%s)
 # Each cross build as <tree suffix>:<Debian's GNU triplet>, built with the
 # toolchain file cmake/<triplet>.cmake; qemu-user runs its programs here.
 CROSS_TARGETS := aarch64:aarch64-linux-gnu armhf:arm-linux-gnueabihf s390x:s390x-linux-gnu
 CROSS_BUILDS := $(foreach target,$(CROSS_TARGETS),build-$(firstword $(subst :, ,$(target))))
 CROSS_PACKAGES := qemu-user-static \
   $(foreach target,$(CROSS_TARGETS),g++-$(lastword $(subst :, ,$(target))))
+CROSS_TRIPLETS := $(foreach target,$(CROSS_TARGETS),$(lastword $(subst :, ,$(target))))
 # Configures and builds each cross tree with the CMake options and targets
 # given; stops at the first that fails.
 define cross_build
@@ -55,8 +60,8 @@ for target in $(CROSS_TARGETS); do \
 done
 endef
 
-.PHONY: all windows package-windows cross test test-windows test-cross install uninstall \
-  package package-cross clean bench fuzz
+.PHONY: all windows package-windows cross test test-windows test-cross test-reproducible \
+  install uninstall package package-cross release clean bench fuzz
 
 all:
 	./scripts/ensure-packages cmake g++ make libsimde-dev
@@ -65,7 +70,7 @@ all:
 
 # The Windows program, cross-built with MinGW-w64 and linked statically.
 windows:
-	./scripts/ensure-packages cmake make g++-mingw-w64-x86-64-posix
+	./scripts/ensure-packages cmake make g++-mingw-w64-x86-64-posix libsimde-dev
 	$(WINDOWS_TOOLCHAIN) cmake -S . -B $(WINDOWS_BUILD) -DQELM_WERROR=OFF -DCMAKE_BUILD_TYPE=Release \
 	  -DQELM_TESTS=OFF >/dev/null
 	cmake --build $(WINDOWS_BUILD) --target qelm -j2
@@ -98,10 +103,12 @@ test:
 	$(call run_tests,$(FUZZ_BUILD),test-results.xml)
 	$(MAKE) test-windows
 	$(MAKE) test-cross
+	$(MAKE) test-reproducible
 
-# $(WINDOWS_BUILD)/qelm-VERSION-win64.zip: qelm.exe, README.txt and LICENSE.txt.
+# $(WINDOWS_BUILD)/qelm-VERSION-win64.zip and the installer
+# $(WINDOWS_BUILD)/qelm-VERSION-win64.msi: qelm.exe, README.txt and LICENSE.txt.
 package-windows: windows
-	./scripts/ensure-packages zip
+	./scripts/ensure-packages zip wixl msitools
 	cmake --build $(WINDOWS_BUILD) --target package_windows
 
 # Each fuzzer's report ends with the runs it made; what they find beyond the
@@ -116,7 +123,7 @@ fuzz:
 # under Wine; the end-to-end harness is a Linux program of the $(BUILD) tree.
 test-windows:
 	./scripts/ensure-packages cmake g++ make libgtest-dev googletest \
-	  g++-mingw-w64-x86-64-posix wine64 zip libsimde-dev
+	  g++-mingw-w64-x86-64-posix wine64 zip wixl msitools libsimde-dev
 	$(WINDOWS_TOOLCHAIN) cmake -S . -B $(WINDOWS_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release \
 	  -DQELM_TESTS=ON -DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/wine-run >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j2
@@ -146,6 +153,23 @@ test-cross: package-cross
 	cmake --build $(BUILD) --target qelm_cross_tests -j2
 	$(call run_tests,$(BUILD),test-results-cross.xml,-L cross)
 
+# Each program of the trees built above, built again from a copy of the
+# sources elsewhere, must be the same bytes.
+test-reproducible:
+	./scripts/built-alike $(BUILD) $(WINDOWS_BUILD):cmake/mingw-w64-x86_64.cmake \
+	  $(join $(addsuffix :cmake/,$(CROSS_BUILDS)),$(addsuffix .cmake,$(CROSS_TRIPLETS)))
+
+# Every package, new, in $(DIST)/ with the file of their SHA-256 sums.
+release: export SOURCE_DATE_EPOCH := $(SOURCE_DATE_EPOCH)
+release:
+	rm -rf $(DIST)
+	rm -f $(BUILD)/*.deb $(addsuffix /*.deb,$(CROSS_BUILDS)) $(WINDOWS_BUILD)/qelm-*-win64.*
+	$(MAKE) package package-cross package-windows
+	mkdir -p $(DIST)
+	cp $(BUILD)/*.deb $(addsuffix /*.deb,$(CROSS_BUILDS)) $(WINDOWS_BUILD)/qelm-*-win64.zip \
+	  $(WINDOWS_BUILD)/qelm-*-win64.msi $(DIST)/
+	cd $(DIST) && sha256sum -- * >SHA256SUMS
+
 # The cipher against OpenSSL in one benchmark binary, then whole runs of the
 # program against `openssl enc`; each prints its ratios.
 bench:
@@ -170,4 +194,5 @@ package: all
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(CROSS_BUILDS)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(CROSS_BUILDS) \
+	  $(DIST)

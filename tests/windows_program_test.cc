@@ -16,7 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -253,14 +255,19 @@ const std::vector<std::string> kUsage = {
     "For absolute security use asymetric cryptosoftware like GNU-PGP.",
 };
 
-TEST_F(WindowsProgramTest, UsageForAnythingButOneArgument) {
+// The title, an empty line and the usage text, as the console shows them.
+std::string UsageTranscript() {
   std::vector<std::string> lines = {kTitle, ""};
   lines.insert(lines.end(), kUsage.begin(), kUsage.end());
+  return WindowsLines(lines);
+}
+
+TEST_F(WindowsProgramTest, UsageForAnythingButOneArgument) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{}, std::vector<std::string>{"a", "b"}}) {
     SCOPED_TRACE(arguments.size());
     const RunResult result = Windows(arguments);
-    EXPECT_EQ(result.output, WindowsLines(lines));
+    EXPECT_EQ(result.output, UsageTranscript());
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(OtherFiles({"qelm.key"}), std::vector<std::string>{});
   }
@@ -852,24 +859,35 @@ std::string WithCrLf(const std::string& text) {
   return converted;
 }
 
+// Runs CMake with these arguments in `directory`.
+RunResult CMake(std::vector<std::string> arguments, const fs::path& directory) {
+  RunOptions options;
+  options.program = QELM_CMAKE;
+  options.arguments = std::move(arguments);
+  options.directory = directory;
+  options.environment = {{"PATH", "/usr/bin:/bin"}};
+  return Execute(options);
+}
+
+// What `make package-windows` writes: the zip and the installer.
+void MakeWindowsPackages() {
+  const fs::path build = kWindowsProgram.parent_path();
+  const RunResult made = CMake({"--build", build.string(), "--target", "package_windows"}, build);
+  ASSERT_EQ(made.exit_code, 0) << made.output << made.errors;
+}
+
 // What Windows users download: the zip that `make package-windows` writes,
 // unpacked, holds the program with its version resource and the texts with
 // CR LF line ends.
 TEST(WindowsPackageTest, ZipHoldsTheProgramAndItsTexts) {
   const fs::path build = kWindowsProgram.parent_path();
   const fs::path source = QELM_SOURCE_DIR;
-  RunOptions options;
-  options.program = QELM_CMAKE;
-  options.arguments = {"--build", build.string(), "--target", "package_windows"};
-  options.directory = build;
-  options.environment = {{"PATH", "/usr/bin:/bin"}};
-  const RunResult made = Execute(options);
-  ASSERT_EQ(made.exit_code, 0) << made.output << made.errors;
+  ASSERT_NO_FATAL_FAILURE(MakeWindowsPackages());
 
   TempDir unpacked;
-  options.arguments = {"-E", "tar", "xf", (build / ("qelm-" QELM_VERSION "-win64.zip")).string()};
-  options.directory = unpacked.path();
-  const RunResult unzipped = Execute(options);
+  const RunResult unzipped =
+      CMake({"-E", "tar", "xf", (build / ("qelm-" QELM_VERSION "-win64.zip")).string()},
+            unpacked.path());
   ASSERT_EQ(unzipped.exit_code, 0) << unzipped.output << unzipped.errors;
   EXPECT_EQ(NamesIn(unpacked.path()),
             (std::vector<std::string>{"LICENSE.txt", "README.txt", "qelm.exe"}));
@@ -902,6 +920,168 @@ TEST(WindowsPackageTest, ZipHoldsTheProgramAndItsTexts) {
        }) {
     EXPECT_EQ(VersionString(program, key), value) << key;
   }
+}
+
+// The installer, installed, upgraded and uninstalled as msiexec does it
+// unattended, in the tests' Wine prefix.
+class WindowsInstallerTest : public WindowsProgramTest {
+ protected:
+  struct InstalledProgram {
+    std::string name;
+    std::string version;
+    std::string publisher;
+    bool operator==(const InstalledProgram&) const = default;
+  };
+
+  void SetUp() override {
+    WindowsProgramTest::SetUp();
+    if (!IsSkipped()) path_value_ = SystemPathValue();
+  }
+
+  // Whatever a failed test leaves installed is taken out again. Wine leaves
+  // the separator of the entry it takes out of PATH, and its command
+  // interpreter searches PATH only up to an empty entry: the next run starts
+  // from PATH as it was.
+  void TearDown() override {
+    if (fs::exists(folder_)) {
+      for (const fs::path& msi : {older_, newer_}) {
+        if (fs::exists(msi)) Wine({"msiexec", "/x", WindowsPath(msi), "/qn"});
+      }
+    }
+    if (!path_value_.empty()) {
+      Wine({"reg", "add", kEnvironmentKey, "/v", "PATH", "/t", "REG_EXPAND_SZ", "/d", path_value_,
+            "/f"});
+    }
+  }
+
+  // Runs a Wine tool, its output through a file (scripts/wine-run).
+  RunResult Wine(std::vector<std::string> arguments) const {
+    RunOptions options = WineOptions(std::move(arguments));
+    options.arguments[2] = QELM_SOURCE_DIR "/scripts/wine-run";
+    return Execute(options);
+  }
+
+  std::string Registry(const std::string& key, const std::vector<std::string>& options) const {
+    std::vector<std::string> arguments = {"reg", "query", key};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const RunResult result = Wine(arguments);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    return result.output;
+  }
+
+  static constexpr const char* kEnvironmentKey =
+      "HKLM\\System\\CurrentControlSet\\Control\\Session Manager\\Environment";
+
+  // Empty where the registry holds none.
+  std::string SystemPathValue() const {
+    const std::string output = Registry(kEnvironmentKey, {"/v", "PATH"});
+    const std::string type = "REG_EXPAND_SZ    ";
+    const std::size_t at = output.find(type);
+    if (at == std::string::npos) return "";
+    return output.substr(at + type.size(), output.find('\r', at) - at - type.size());
+  }
+
+  // The system's PATH, entry by entry; empty entries, which Windows skips,
+  // are left out (see TearDown).
+  std::vector<std::string> SystemPath() const {
+    const std::string path = SystemPathValue();
+    if (path.empty()) return {"(no PATH)"};
+    std::vector<std::string> entries;
+    std::istringstream value(path);
+    for (std::string entry; std::getline(value, entry, ';');) {
+      if (!entry.empty()) entries.push_back(entry);
+    }
+    return entries;
+  }
+
+  // The programs of that name in the list of installed programs.
+  std::vector<InstalledProgram> Installed() const {
+    std::vector<InstalledProgram> programs;
+    std::istringstream output(
+        Registry("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", {"/s"}));
+    const std::map<std::string, std::string InstalledProgram::*> fields = {
+        {"DisplayName", &InstalledProgram::name},
+        {"DisplayVersion", &InstalledProgram::version},
+        {"Publisher", &InstalledProgram::publisher}};
+    for (std::string line; std::getline(output, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.starts_with("HKEY_")) programs.emplace_back();
+      std::istringstream words(line);
+      std::string field, type;
+      words >> field >> type;
+      const auto named = fields.find(field);
+      if (programs.empty() || named == fields.end() || type != "REG_SZ") continue;
+      std::getline(words >> std::ws, programs.back().*named->second);
+    }
+    std::erase_if(programs, [](const InstalledProgram& p) { return p.name != "qelm"; });
+    return programs;
+  }
+
+  RunResult Msiexec(const std::string& action, const fs::path& msi) const {
+    return Wine({"msiexec", action, WindowsPath(msi), "/qn"});
+  }
+
+  const fs::path folder_ = kPrefix / "drive_c/Program Files/qelm";
+  const fs::path staged_ = kWindowsProgram.parent_path() / "packaging/windows/staged";
+  const fs::path older_ = kWindowsProgram.parent_path() / ("qelm-" QELM_VERSION "-win64.msi");
+  // The same files as a later version whose program differs.
+  TempDir newer_files_;
+  fs::path newer_ = newer_files_ / "newer.msi";
+  std::string path_value_;
+};
+
+TEST_F(WindowsInstallerTest, InstallsUpgradesAndUninstalls) {
+  ASSERT_NO_FATAL_FAILURE(MakeWindowsPackages());
+  unsigned major = 0, minor = 0, patch = 0;
+  ASSERT_EQ(std::sscanf(QELM_VERSION, "%u.%u.%u", &major, &minor, &patch), 3);
+  const std::string newer_version =
+      std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch + 1);
+  for (const char* name : {"qelm.exe", "README.txt", "LICENSE.txt"}) {
+    fs::copy_file(staged_ / name, newer_files_ / name);
+  }
+  // Data after a Windows program's last section is left alone by the loader.
+  const std::string newer_program = ReadFile(staged_ / "qelm.exe") + "newer";
+  WriteFile(newer_files_ / "qelm.exe", newer_program);
+  const RunResult made =
+      CMake({"-D", "VERSION=" + newer_version, "-D", "DESCRIPTION=newer", "-D",
+             "STAGED=" + newer_files_.path().string(), "-D", "OUTPUT=" + newer_.string(), "-P",
+             QELM_SOURCE_DIR "/packaging/windows/msi.cmake"},
+            newer_files_.path());
+  ASSERT_EQ(made.exit_code, 0) << made.output << made.errors;
+
+  const std::vector<std::string> path_before = SystemPath();
+  ASSERT_EQ(Installed(), std::vector<InstalledProgram>{});
+  const std::string folder_entry = "C:\\Program Files\\qelm\\";
+  ASSERT_EQ(std::count(path_before.begin(), path_before.end(), folder_entry), 0);
+
+  RunResult result = Msiexec("/i", older_);
+  ASSERT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(NamesIn(folder_), (std::vector<std::string>{"LICENSE.txt", "README.txt", "qelm.exe"}));
+  for (const char* name : {"qelm.exe", "README.txt", "LICENSE.txt"}) {
+    EXPECT_EQ(ReadFile(folder_ / name), ReadFile(staged_ / name)) << name;
+  }
+  std::vector<std::string> path = path_before;
+  path.push_back(folder_entry);
+  EXPECT_EQ(SystemPath(), path);
+  EXPECT_EQ(Installed(),
+            (std::vector<InstalledProgram>{{"qelm", QELM_VERSION, "the qelm authors"}}));
+  // A new command interpreter finds the program by its name.
+  result = OnTerminal(WineOptions({"cmd.exe", "/c", "qelm"}));
+  EXPECT_EQ(result.output, UsageTranscript());
+  EXPECT_EQ(result.exit_code, 1);
+
+  result = Msiexec("/i", newer_);
+  ASSERT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(ReadFile(folder_ / "qelm.exe"), newer_program);
+  EXPECT_EQ(SystemPath(), path);
+  EXPECT_EQ(Installed(),
+            (std::vector<InstalledProgram>{{"qelm", newer_version, "the qelm authors"}}));
+
+  result = Msiexec("/x", newer_);
+  ASSERT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_FALSE(fs::exists(folder_));
+  EXPECT_EQ(SystemPath(), path_before);
+  EXPECT_EQ(Installed(), std::vector<InstalledProgram>{});
 }
 
 }  // namespace
