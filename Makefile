@@ -48,8 +48,8 @@ CROSS_BUILDS := $(addprefix build-,$(CROSS_NAMES))
 CROSS_PACKAGES := qemu-user-static \
   $(foreach target,$(CROSS_TARGETS),g++-$(lastword $(subst :, ,$(target))))
 # The cross trees are made two side by side, each its own target of a make of
-# two jobs, whose output it holds back until the tree is done. (Expanded in
-# the recipe, where make must see $(MAKE) to hand its jobs down.)
+# two jobs, which keeps each tree's test report in one piece. (Expanded in the
+# recipe, where make must see $(MAKE) to hand its jobs down.)
 CROSS_MAKE = $(MAKE) -j2 --output-sync=target
 # Configures the cross tree build-$* with the CMake options given and builds
 # the targets given. Its make shares the two jobs of the make that runs it
