@@ -1,7 +1,7 @@
 # The front door: `make` builds build/qelm, `make windows` build-win/qelm.exe
 # (`make package-windows` zips it for Windows users), `make cross`
-# build-aarch64/qelm, build-armhf/qelm and build-s390x/qelm for other
-# processors (`make package-cross` their Debian packages), `make test` builds
+# build-<processor>/qelm for each of CROSS_TARGETS (`make package-cross`
+# their Debian packages), `make test` builds
 # and runs every test of them all (each target installing the Debian
 # packages it needs first), `make install` installs the program with its
 # manual (`make uninstall` removes them again), `make package` builds a Debian
@@ -44,24 +44,30 @@ DIST := dist
 SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || date +%s)
 # Each cross build as <tree suffix>:<Debian's GNU triplet>, built with the
 # toolchain file cmake/<triplet>.cmake; qemu-user runs its programs here.
-CROSS_TARGETS := aarch64:aarch64-linux-gnu armhf:arm-linux-gnueabihf s390x:s390x-linux-gnu
-CROSS_BUILDS := $(foreach target,$(CROSS_TARGETS),build-$(firstword $(subst :, ,$(target))))
+CROSS_TARGETS := aarch64:aarch64-linux-gnu armhf:arm-linux-gnueabihf s390x:s390x-linux-gnu \
+  i386:i686-linux-gnu armel:arm-linux-gnueabi mipsel:mipsel-linux-gnu \
+  mips64el:mips64el-linux-gnuabi64 ppc64el:powerpc64le-linux-gnu riscv64:riscv64-linux-gnu
+CROSS_NAMES := $(foreach target,$(CROSS_TARGETS),$(firstword $(subst :, ,$(target))))
+CROSS_BUILDS := $(addprefix build-,$(CROSS_NAMES))
 CROSS_PACKAGES := qemu-user-static \
   $(foreach target,$(CROSS_TARGETS),g++-$(lastword $(subst :, ,$(target))))
 CROSS_TRIPLETS := $(foreach target,$(CROSS_TARGETS),$(lastword $(subst :, ,$(target))))
-# Configures and builds each cross tree with the CMake options and targets
-# given; stops at the first that fails.
+# The cross trees are made two side by side, each its own target of a make of
+# two jobs, which keeps each tree's test report in one piece. (Expanded in the
+# recipe, where make must see $(MAKE) to hand its jobs down.)
+CROSS_MAKE = $(MAKE) -j2 --output-sync=target
+# Configures the cross tree build-$* with the CMake options given and builds
+# the targets given. Its make shares the two jobs of the make that runs it
+# (the +), so that one tree compiles while another links or configures.
 define cross_build
-for target in $(CROSS_TARGETS); do \
-  tree=build-$${target%%:*}; \
-  CMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$${target#*:}.cmake \
-    cmake -S . -B $$tree $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release $(1) >/dev/null && \
-  cmake --build $$tree -j2 $(2) || exit 1; \
-done
+CMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(lastword $(subst :, ,$(filter $*:%,$(CROSS_TARGETS)))).cmake \
+  cmake -S . -B build-$* $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release $(1) >/dev/null
++cmake --build build-$* $(2)
 endef
 
 .PHONY: all windows package-windows cross test test-windows test-cross test-reproducible \
-  install uninstall package package-cross release clean bench fuzz
+  install uninstall package package-cross release clean bench fuzz \
+  $(addprefix cross-,$(CROSS_NAMES)) $(addprefix test-cross-,$(CROSS_NAMES))
 
 all:
 	./scripts/ensure-packages cmake g++ make libsimde-dev
@@ -75,10 +81,13 @@ windows:
 	  -DQELM_TESTS=OFF >/dev/null
 	cmake --build $(WINDOWS_BUILD) --target qelm -j2
 
-# The Linux program for ARM64, 32-bit ARM and s390x (big-endian), cross-built
-# with Debian's toolchains and linked statically.
+# The Linux program for each of CROSS_TARGETS, cross-built with Debian's
+# toolchains and linked statically.
 cross:
 	./scripts/ensure-packages cmake make $(CROSS_PACKAGES)
+	$(CROSS_MAKE) $(addprefix cross-,$(CROSS_NAMES))
+
+$(addprefix cross-,$(CROSS_NAMES)): cross-%:
 	$(call cross_build,-DQELM_TESTS=OFF,--target qelm compressed_documents)
 
 package-cross: cross
@@ -137,21 +146,24 @@ test-windows:
 	cmake --build $(BUILD) --target qelm_windows_tests -j2
 	$(call run_tests,$(BUILD),test-results-windows.xml,-L windows)
 
-# Each cross build's unit tests under its emulator, one emulator process per
-# build; then, from the $(BUILD) tree, files exchanged between each cross
-# build's program and the x86-64 one, the size limits on each, and each
-# package unpacked and run.
-test-cross: package-cross
+# Each cross build with its unit tests and package; then, from the $(BUILD)
+# tree, files exchanged between each cross build's program and the x86-64
+# one, the size limits on each, and each package unpacked and run.
+test-cross:
 	./scripts/ensure-packages cmake g++ make libsimde-dev libgtest-dev googletest dpkg $(CROSS_PACKAGES)
-	$(call cross_build,-DQELM_TESTS=ON)
-	for tree in $(CROSS_BUILDS); do \
-	  (cd $$tree && $(CTEST) test-results.xml) || exit 1; \
-	  ./scripts/skipped-tests $$tree/test-results.xml; \
-	done
+	$(CROSS_MAKE) $(addprefix test-cross-,$(CROSS_NAMES))
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DQELM_TESTS=ON \
 	  -DQELM_CROSS_BUILDS="$$(echo $(addprefix $(CURDIR)/,$(CROSS_BUILDS)) | tr ' ' ';')" >/dev/null
 	cmake --build $(BUILD) --target qelm_cross_tests -j2
 	$(call run_tests,$(BUILD),test-results-cross.xml,-L cross)
+
+# One cross tree, configured once with its tests, so that the program, its
+# package and the tests come from one build; then its unit tests under its
+# emulator, in one emulator process.
+$(addprefix test-cross-,$(CROSS_NAMES)): test-cross-%:
+	$(call cross_build,-DQELM_TESTS=ON)
+	cd build-$* && cpack -G DEB >/dev/null
+	$(call run_tests,build-$*,test-results.xml)
 
 # Each program of the trees built above, built again from a copy of the
 # sources elsewhere, must be the same bytes.
