@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/utf8.h"
+
 namespace qelm {
 namespace {
 
@@ -31,17 +33,6 @@ Edit EditOf(const KeyEvent& key) {
     default:
       return Edit::kNone;
   }
-}
-
-bool IsContinuation(std::uint8_t byte) { return byte >= 0x80 && byte <= 0xBF; }
-
-// The bytes of the UTF-8 character that `byte` begins; 1 for a byte that
-// begins none.
-std::size_t Utf8Length(std::uint8_t byte) {
-  if (byte >= 0xC2 && byte <= 0xDF) return 2;
-  if (byte >= 0xE0 && byte <= 0xEF) return 3;
-  if (byte >= 0xF0 && byte <= 0xF4) return 4;
-  return 1;
 }
 
 }  // namespace
@@ -87,7 +78,7 @@ bool LineEditor::Apply(const KeyEvent& key) {
 
 void LineEditor::Type(char byte) {
   const auto value = static_cast<std::uint8_t>(byte);
-  if (begun_length_ > 0 && IsContinuation(value)) {
+  if (begun_length_ > 0 && IsUtf8Continuation(value)) {
     begun_[begun_length_++] = byte;
     if (begun_length_ == begun_needs_) {
       begun_length_ = 0;
@@ -96,7 +87,7 @@ void LineEditor::Type(char byte) {
     return;
   }
   EndBegunCharacter();
-  const std::size_t needs = characters_ == CharacterSet::kUtf8 ? Utf8Length(value) : 1;
+  const std::size_t needs = characters_ == CharacterSet::kUtf8 ? Utf8SequenceLength(value) : 1;
   if (needs == 1) {
     Put({&byte, 1});
     return;
@@ -128,10 +119,10 @@ void LineEditor::Put(std::string_view character) {
 // A byte that does not begin a whole UTF-8 character is a character of its own.
 std::size_t LineEditor::CharacterLength(std::size_t at) const {
   if (characters_ == CharacterSet::kBytes) return 1;
-  const std::size_t length = Utf8Length(text_.Byte(at));
+  const std::size_t length = Utf8SequenceLength(text_.Byte(at));
   if (at + length > text_.size()) return 1;
   for (std::size_t i = 1; i < length; ++i) {
-    if (!IsContinuation(text_.Byte(at + i))) return 1;
+    if (!IsUtf8Continuation(text_.Byte(at + i))) return 1;
   }
   return length;
 }

@@ -1,7 +1,6 @@
 #include "text/utf8.h"
 
-#include <cstddef>
-#include <cstdint>
+#include <algorithm>
 #include <string_view>
 
 namespace qelm {
@@ -48,6 +47,12 @@ std::size_t Utf8CharacterLength(std::string_view text) {
 }
 
 }  // namespace
+
+bool IsUtf8Continuation(std::uint8_t byte) { return In(kContinuation, byte); }
+
+std::size_t Utf8SequenceLength(std::uint8_t byte) {
+  return std::max<std::size_t>(LeadOf(byte).length, 1);
+}
 
 ShortString WithInvalidUtf8Replaced(ShortString text, char replacement) {
   for (std::size_t i = 0; i < text.size();) {
