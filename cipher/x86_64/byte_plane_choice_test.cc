@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <iostream>
 
-#include "cipher/byte_plane_cbc_decrypt.h"
 #include "cipher/cbc_kernels.h"
+#include "cipher/x86_64/byte_plane_cbc_decrypt.h"
 
 namespace qelm::blowfish {
 namespace {

@@ -1,5 +1,5 @@
-#include "cipher/byte_plane_cbc_decrypt.h"
 #include "cipher/kernel_self_check.h"
+#include "cipher/x86_64/byte_plane_cbc_decrypt.h"
 
 namespace qelm::blowfish {
 

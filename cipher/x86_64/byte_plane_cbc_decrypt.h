@@ -1,5 +1,5 @@
-#ifndef QELM_CIPHER_BYTE_PLANE_CBC_DECRYPT_H_
-#define QELM_CIPHER_BYTE_PLANE_CBC_DECRYPT_H_
+#ifndef QELM_CIPHER_X86_64_BYTE_PLANE_CBC_DECRYPT_H_
+#define QELM_CIPHER_X86_64_BYTE_PLANE_CBC_DECRYPT_H_
 
 // CBC decryption of 128 blocks at a time with AVX-512 VBMI byte permutes: each
 // S-box is held as four byte planes of 256 entries, and 64 blocks look up one
@@ -55,4 +55,4 @@ bool BytePlaneRunsHere();
 
 }  // namespace qelm::blowfish
 
-#endif  // QELM_CIPHER_BYTE_PLANE_CBC_DECRYPT_H_
+#endif  // QELM_CIPHER_X86_64_BYTE_PLANE_CBC_DECRYPT_H_

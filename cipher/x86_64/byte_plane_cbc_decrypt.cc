@@ -1,7 +1,7 @@
 // Compiled twice, into the namespace QELM_BYTE_PLANE_NAMESPACE names: natively
 // with AVX-512 flags and emulated by SIMDe without them (see CMakeLists.txt).
 
-#include "cipher/byte_plane_cbc_decrypt.h"
+#include "cipher/x86_64/byte_plane_cbc_decrypt.h"
 
 #include <simde/x86/avx512.h>
 

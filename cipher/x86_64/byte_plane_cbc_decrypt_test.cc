@@ -2,7 +2,7 @@
 // every kernel, and the known answer inside a group. The native kernel passes
 // the same tests through the kernel table where this processor runs it.
 
-#include "cipher/byte_plane_cbc_decrypt.h"
+#include "cipher/x86_64/byte_plane_cbc_decrypt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "cipher/cbc_kernels.h"
 
-#include "cipher/byte_plane_cbc_decrypt.h"
+#include "cipher/x86_64/byte_plane_cbc_decrypt.h"
 
 namespace qelm::blowfish {
 namespace {
@@ -16,10 +16,7 @@ constexpr CbcKernel kEncryptionKernels[] = {
 };
 
 constexpr CbcKernel kDecryptionKernels[] = {
-// Defined where CMake builds the native byte-plane kernel.
-#if QELM_BYTE_PLANE_KERNEL
     {"byte-plane", BytePlaneRunsHere, BytePlaneCbcDecrypt<native::DecryptGroups>},
-#endif
     {"portable", RunsAnywhere, PortableCbcDecrypt},
 };
 
