@@ -43,10 +43,6 @@ std::optional<std::string_view> EnvironmentEntry(std::size_t index) {
   return std::nullopt;
 }
 
-// A POSIX program runs on the terminal it was started from, which outlives it.
-void EnterDirectoryOfInput(std::string_view /*path*/) {}
-void HoldWindowUntilKey(std::string_view /*prompt*/) {}
-
 // Those of the affinity mask, so that a run started with fewer processors
 // (taskset, a container's cpuset) keeps to them.
 int ProcessorCount() {

@@ -1,7 +1,4 @@
 #include <windows.h>
-#include <bcrypt.h>
-
-#include <algorithm>
 
 #include "platform/platform.h"
 
@@ -53,19 +50,6 @@ LocalTime ReadLocalTime() {
   SYSTEMTIME now;
   GetLocalTime(&now);
   return {now.wHour, now.wMinute, now.wSecond, now.wMilliseconds / 10};
-}
-
-IoError RandomBytes(void* buffer, std::size_t count) {
-  auto* bytes = static_cast<unsigned char*>(buffer);
-  while (count > 0) {
-    const auto part = static_cast<ULONG>(std::min<std::size_t>(count, 1u << 20));
-    if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, bytes, part, BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
-      return IoErrorFromWindowsCode(ERROR_GEN_FAILURE);
-    }
-    bytes += part;
-    count -= part;
-  }
-  return kNoError;
 }
 
 }  // namespace qelm::platform

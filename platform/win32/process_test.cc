@@ -1,4 +1,3 @@
-#include <cstring>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -23,14 +22,6 @@ TEST(ProcessTest, EnvironmentEntriesAreNameValuePairs) {
   }
   EXPECT_GT(index, 0u);
   EXPECT_TRUE(saw_path);
-}
-
-TEST(ProcessTest, RandomBytesDiffer) {
-  unsigned char first[32] = {}, second[32] = {}, zero[32] = {};
-  ASSERT_EQ(RandomBytes(first, sizeof first), kNoError);
-  ASSERT_EQ(RandomBytes(second, sizeof second), kNoError);
-  EXPECT_NE(std::memcmp(first, second, sizeof first), 0);
-  EXPECT_NE(std::memcmp(first, zero, sizeof first), 0);
 }
 
 }  // namespace
