@@ -1,3 +1,5 @@
+#include "cipher/x86_64/bextr_cbc_encrypt.h"
+
 #include <immintrin.h>
 
 #include <cstddef>
@@ -25,10 +27,8 @@ struct Bextr {
 // Flattened, so that bextr lands inside the rounds: it cannot be forced
 // inline into the rounds' templates, which are built for any processor.
 [[gnu::target("bmi"), gnu::flatten]] void BextrCbcEncrypt(const std::uint32_t* p,
-                                                            const SBoxTable& s,
-                                                            std::uint32_t* buffer,
-                                                            std::size_t blocks,
-                                                            ChainBlock& chain) {
+                                                          const SBoxTable& s, std::uint32_t* buffer,
+                                                          std::size_t blocks, CipherBlock& chain) {
   EncryptChain<Bextr>(p, s, buffer, blocks, chain);
 }
 

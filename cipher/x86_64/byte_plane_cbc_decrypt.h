@@ -40,14 +40,11 @@ std::size_t DecryptGroups(const std::uint32_t* p, const SBoxTable& s, std::uint3
 
 template <GroupDecrypt kGroups>
 void BytePlaneCbcDecrypt(const std::uint32_t* p, const SBoxTable& s, std::uint32_t* buffer,
-                         std::size_t blocks, ChainBlock& chain) {
+                         std::size_t blocks, CipherBlock& chain) {
   const std::size_t done = kGroups(p, s, buffer, blocks, chain.data());
   PortableCbcDecrypt(p, s, buffer + 2 * done, blocks - done, chain);
 }
 
-// Whether this processor has AVX-512 F, BW and VBMI and the operating system
-// saves their registers.
-bool HasAvx512Vbmi();
 // Whether the native kernel is to be used here: the processor has what it
 // needs, and it decrypted a fixed buffer as the portable kernel does. Decided
 // once per run.

@@ -33,11 +33,11 @@ TEST(EmulatedBytePlaneTest, DecryptsTheKnownAnswerInsideAGroup) {
   buffer[2 * 125] = 0x03020100;  // IV bytes 00 to 07
   buffer[2 * 125 + 1] = 0x07060504;
   std::memcpy(&buffer[2 * 126], ciphertext, 16);
-  ChainBlock chain = {0, 0};
+  CipherBlock chain = {0, 0};
   kEmulated(kernel_tests::Secret().PArray, kernel_tests::Secret().SBoxes, buffer.data(), 128,
             chain);
   EXPECT_EQ(std::memcmp(&buffer[2 * 126], plaintext, 16), 0);
-  EXPECT_EQ(chain, (ChainBlock{std::uint32_t{0x22fc4ccb}, std::uint32_t{0x522001db}}));
+  EXPECT_EQ(chain, (CipherBlock{std::uint32_t{0x22fc4ccb}, std::uint32_t{0x522001db}}));
 }
 
 TEST(EmulatedBytePlaneTest, PassesTheCheckBeforeFirstUse) {

@@ -11,6 +11,7 @@
 
 #include "cipher/cbc_kernels.h"
 #include "cipher/x86_64/byte_plane_cbc_decrypt.h"
+#include "cipher/x86_64/processor_probe.h"
 
 namespace qelm::blowfish {
 namespace {

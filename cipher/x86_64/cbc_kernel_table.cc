@@ -1,14 +1,11 @@
 #include "cipher/cbc_kernels.h"
 
+#include "cipher/x86_64/bextr_cbc_encrypt.h"
 #include "cipher/x86_64/byte_plane_cbc_decrypt.h"
+#include "cipher/x86_64/processor_probe.h"
 
 namespace qelm::blowfish {
 namespace {
-
-bool HasBmi1() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("bmi");
-}
 
 constexpr CbcKernel kEncryptionKernels[] = {
     {"bextr", HasBmi1, BextrCbcEncrypt},
