@@ -11,6 +11,7 @@
 
 #include "cipher/blowfish_cbc_crypt.h"
 #include "cipher/key_conditioning.h"
+#include "container/file_cipher.h"
 #include "container/format.h"
 
 int main(int argc, char** argv) {
@@ -25,7 +26,8 @@ int main(int argc, char** argv) {
   }
   constexpr std::size_t kChunksPerRead = 23;
   std::vector<std::uint32_t> words(kChunksPerRead * qelm::ChunkSize / 4);
-  auto cipher = qelm::Crypt::Make<qelm::BlowfishCbcCrypt>(qelm::ConditionKey("chain time"));
+  auto cipher = qelm::Crypt::Make<qelm::BlowfishCbcCrypt>(qelm::ConditionKey("chain time"),
+                                                          qelm::SetupForThisRun());
   std::chrono::steady_clock::duration spent{};
   for (;;) {
     const std::size_t bytes = std::fread(words.data(), 1, words.size() * 4, file);

@@ -22,6 +22,7 @@
 #include "cipher/cbc_kernels.h"
 #include "cipher/kernel_self_check.h"
 #include "cipher/key_conditioning.h"
+#include "container/file_cipher.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ class QelmCipher : public qelm::BlowfishCbcCrypt {
 void RunQelm(benchmark::State& state, Mode mode, Direction direction) {
   const auto size = static_cast<std::size_t>(state.range(0));
   std::vector<std::uint32_t> buffer(size / 4, 0x5A5A5A5A);
-  QelmCipher cipher = qelm::Crypt::Make<QelmCipher>(qelm::ConditionKey("benchmark key"));
+  QelmCipher cipher =
+      qelm::Crypt::Make<QelmCipher>(qelm::ConditionKey("benchmark key"), qelm::SetupForThisRun());
   cipher.SuspendChaining(mode == Mode::kBlock);
   for (auto _ : state) {
     for (std::size_t start = 0; start < size; start += kPieceBytes) {
@@ -71,8 +73,9 @@ void RunQelm(benchmark::State& state, Mode mode, Direction direction) {
 void RunKernel(benchmark::State& state, qelm::blowfish::CbcLoop loop) {
   const auto size = static_cast<std::size_t>(state.range(0));
   std::vector<std::uint32_t> buffer(size / 4, 0x5A5A5A5A);
-  const QelmCipher cipher = qelm::Crypt::Make<QelmCipher>(qelm::ConditionKey("benchmark key"));
-  qelm::blowfish::ChainBlock chain = cipher.GetIV();
+  const QelmCipher cipher =
+      qelm::Crypt::Make<QelmCipher>(qelm::ConditionKey("benchmark key"), qelm::SetupForThisRun());
+  qelm::CipherBlock chain = cipher.GetIV();
   for (auto _ : state) {
     for (std::size_t start = 0; start < size; start += kPieceBytes) {
       const std::size_t blocks = std::min(kPieceBytes, size - start) / 8;

@@ -1,8 +1,5 @@
 #include "cipher/block_crypt.h"
 
-#include "platform/platform.h"
-#include "runtime/run_end.h"
-
 namespace qelm {
 namespace {
 
@@ -14,10 +11,10 @@ std::uint32_t LittleEndianWord(int b0, int b1, int b2, int b3) {
 
 }  // namespace
 
-void BlockCrypt::Init(const ShortString& key) {
+void BlockCrypt::Init(const ShortString& key, const CryptSetup& setup) {
   SetChaining(true);
   Build(key);
-  SeedIV();
+  SeedIV(setup);
   ResetChain();
 }
 
@@ -32,19 +29,14 @@ void BlockCrypt::SuspendChaining(bool suspend) { ChainActive = !suspend && Chain
 
 bool BlockCrypt::IsChaining() const { return ChainActive; }
 
-void BlockCrypt::SeedIV() {
+void BlockCrypt::SeedIV(const CryptSetup& setup) {
   SuspendChaining(true);
-  const platform::LocalDate date = platform::ReadLocalDate();
-  const platform::LocalTime time = platform::ReadLocalTime();
+  const platform::LocalDate& date = setup.date;
+  const platform::LocalTime& time = setup.time;
   // Runs within one hundredth of a second read the same date and time; the
   // random bytes keep their IVs apart.
-  CipherBlock noise;
-  // Going on without them would let two runs share an IV unnoticed.
-  if (const platform::IoError error = platform::RandomBytes(noise.data(), sizeof noise)) {
-    FailIo(error, "reading the random source");
-  }
-  IV = {LittleEndianWord(date.year, date.year >> 8, date.day, date.month) ^ noise[0],
-        LittleEndianWord(time.hour, time.hundredths, time.minute, time.second) ^ noise[1]};
+  IV = {LittleEndianWord(date.year, date.year >> 8, date.day, date.month) ^ setup.noise[0],
+        LittleEndianWord(time.hour, time.hundredths, time.minute, time.second) ^ setup.noise[1]};
   EnCrypt(IV.data(), 1);
   EnCrypt(IV.data(), 1);
   SuspendChaining(false);

@@ -1,16 +1,13 @@
 #ifndef QELM_CIPHER_BLOCK_CRYPT_H_
 #define QELM_CIPHER_BLOCK_CRYPT_H_
 
-#include <array>
 #include <cstdint>
 
+#include "cipher/cipher_block.h"
 #include "cipher/crypt.h"
 #include "text/short_string.h"
 
 namespace qelm {
-
-// Eight bytes as two little-endian words, word 0 first.
-using CipherBlock = std::array<std::uint32_t, 2>;
 
 // A cipher over 64-bit blocks with an IV and a chaining register. Chaining is
 // enabled by the final type; it is suspended while the object encrypts for its
@@ -31,15 +28,15 @@ class BlockCrypt : public Crypt {
   BlockCrypt() = default;
 
   // Runs the final type's `Build`, seeds the IV and starts the chain there.
-  void Init(const ShortString& key);
+  void Init(const ShortString& key, const CryptSetup& setup);
 
   void SetChaining(bool on);
   // Chaining resumes only when the final type enabled it.
   void SuspendChaining(bool suspend);
   bool IsChaining() const;
-  // The IV is the local date and time combined with random bytes, enciphered
-  // twice as a lone block.
-  void SeedIV();
+  // The IV is the setup's date and time combined with its random bytes,
+  // enciphered twice as a lone block.
+  void SeedIV(const CryptSetup& setup);
 
   // Only the key schedule reads it, and it runs before the final type sets it.
   std::uint8_t Rounds;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "cipher/blowfish_crypt.h"
+#include "tests/cipher_setup.h"
 
 namespace qelm {
 namespace {
@@ -22,22 +23,23 @@ class Inspected : public Base {
   using Base::SetChaining;
   using Base::SuspendChaining;
 
-  static Inspected Make() {
+  static Inspected Make(const CryptSetup& setup = TestSetup()) {
     testing::internal::CaptureStdout();
-    Inspected object = Crypt::Make<Inspected>("key");
+    Inspected object = Crypt::Make<Inspected>("key", setup);
     testing::internal::GetCapturedStdout();
     return object;
   }
 };
 
-// Objects made one right after the other read the same date and mostly the
-// same time: only the random bytes set their IVs apart, in every byte.
+// Runs one right after the other read the same date and mostly the same time:
+// only the random bytes set their IVs apart, in every byte.
 TEST(BlockCryptTest, InitSeedsAnIVOfItsOwnAndStartsTheChainThere) {
-  constexpr int kObjects = 64;
+  constexpr std::uint32_t kObjects = 64;
   std::set<CipherBlock> ivs;
   std::array<std::set<int>, 8> byte_values;
-  for (int n = 0; n < kObjects; ++n) {
-    const Inspected<BlockCrypt> crypt = Inspected<BlockCrypt>::Make();
+  for (std::uint32_t n = 0; n < kObjects; ++n) {
+    const Inspected<BlockCrypt> crypt =
+        Inspected<BlockCrypt>::Make(TestSetup({n * 0x9E3779B9u, n * 0x85EBCA6Bu}));
     EXPECT_EQ(crypt.GetIV(), crypt.IV);
     EXPECT_EQ(crypt.Chain, crypt.IV);
     EXPECT_TRUE(crypt.IsChaining());
@@ -46,6 +48,15 @@ TEST(BlockCryptTest, InitSeedsAnIVOfItsOwnAndStartsTheChainThere) {
   }
   EXPECT_EQ(ivs.size(), std::size_t{kObjects});
   for (int k = 0; k < 8; ++k) EXPECT_GT(byte_values[k].size(), 1u) << "IV byte " << k;
+}
+
+// A plain BlockCrypt enciphers nothing, so its IV shows the seed's layout:
+// year low and high byte, day, month; hour, hundredths, minute, second.
+TEST(BlockCryptTest, TheIVCombinesTheMomentWithTheRandomBytes) {
+  EXPECT_EQ(Inspected<BlockCrypt>::Make(TestSetup({0, 0})).IV,
+            (CipherBlock{0x0C1107EA, 0x2D36000B}));
+  EXPECT_EQ(Inspected<BlockCrypt>::Make(TestSetup({0xFFFFFFFF, 0x00000100})).IV,
+            (CipherBlock{0xF3EEF815, 0x2D36010B}));
 }
 
 TEST(BlockCryptTest, SuspendingResumesOnlyWhatTheTypeEnabled) {

@@ -14,9 +14,9 @@ std::size_t BlockCount(std::int16_t count) {
 
 }  // namespace
 
-void BlowfishCbcCrypt::Init(const ShortString& key) {
-  Kernels = blowfish::ChooseCbcKernelsForThisRun();
-  BlockCrypt::Init(key);
+void BlowfishCbcCrypt::Init(const ShortString& key, const CryptSetup& setup) {
+  Kernels = blowfish::ChooseCbcKernels(setup.kernels);
+  BlockCrypt::Init(key, setup);
   Rounds = 16;
   SetChaining(true);
 }

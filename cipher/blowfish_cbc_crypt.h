@@ -15,7 +15,7 @@ namespace qelm {
 // calls of even counts comes out as from one call. The loops that chain are
 // chosen for the processor when the object is set up.
 //
-//   BlowfishCbcCrypt cipher = Crypt::Make<BlowfishCbcCrypt>(ConditionKey(pass_phrase));
+//   BlowfishCbcCrypt cipher = Crypt::Make<BlowfishCbcCrypt>(ConditionKey(pass_phrase), setup);
 class BlowfishCbcCrypt : public BlowfishCrypt {
   friend class Crypt;
 
@@ -26,7 +26,7 @@ class BlowfishCbcCrypt : public BlowfishCrypt {
  protected:
   BlowfishCbcCrypt() = default;
 
-  void Init(const ShortString& key);
+  void Init(const ShortString& key, const CryptSetup& setup);
 
   blowfish::CbcKernelChoice Kernels;
 };

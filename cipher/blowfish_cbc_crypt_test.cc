@@ -10,6 +10,7 @@
 #include "cipher/blowfish_rounds.h"
 #include "cipher/file_words.h"
 #include "cipher/key_conditioning.h"
+#include "tests/cipher_setup.h"
 
 namespace qelm {
 namespace {
@@ -50,7 +51,7 @@ class BlowfishCbcCryptTest : public testing::Test {
   }
 
  private:
-  const Inspected keyed_ = Crypt::Make<Inspected>(ConditionKey("secret"));
+  const Inspected keyed_ = Crypt::Make<Inspected>(ConditionKey("secret"), TestSetup());
 };
 
 std::string Hex(const Words& words) {
@@ -222,13 +223,17 @@ TEST_F(BlowfishCbcCryptTest, TheIVStaysWhileTheChainMovesOn) {
   EXPECT_EQ(ciphertext, plaintext);
 }
 
+// The IV depends on the setup alone: other random bytes give another IV, the
+// same ones the same IV again.
 TEST_F(BlowfishCbcCryptTest, SeedIVGivesANewIVAndLeavesTheChainAlone) {
   Inspected cipher = Cipher();
-  cipher.SeedIV();
+  cipher.SeedIV(TestSetup({1, 2}));
   const CipherBlock first = cipher.GetIV();
-  cipher.SeedIV();
+  cipher.SeedIV(TestSetup({3, 2}));
   EXPECT_NE(cipher.GetIV(), first);
   EXPECT_NE(cipher.GetIV(), kIV);
+  cipher.SeedIV(TestSetup({1, 2}));
+  EXPECT_EQ(cipher.GetIV(), first);
   EXPECT_EQ(cipher.Chain, kIV);
   EXPECT_TRUE(cipher.IsChaining());
 }

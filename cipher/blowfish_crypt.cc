@@ -8,8 +8,8 @@
 
 namespace qelm {
 
-void BlowfishCrypt::Init(const ShortString& key) {
-  BlockCrypt::Init(key);
+void BlowfishCrypt::Init(const ShortString& key, const CryptSetup& setup) {
+  BlockCrypt::Init(key, setup);
   Rounds = 16;
   SetChaining(false);
 }

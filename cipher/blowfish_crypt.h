@@ -28,7 +28,7 @@ class BlowfishCrypt : public BlockCrypt {
  protected:
   BlowfishCrypt() = default;
 
-  void Init(const ShortString& key);
+  void Init(const ShortString& key, const CryptSetup& setup);
   // The key schedule. It encrypts through the final type's `EnCrypt` and
   // takes its table layout from `Rounds`, which is still 0 when `Init` runs it.
   void Build(const ShortString& key) override;

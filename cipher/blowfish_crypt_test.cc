@@ -9,6 +9,7 @@
 #include "cipher/blowfish_cbc_crypt.h"
 #include "cipher/key_conditioning.h"
 #include "cipher/pi_table.h"
+#include "tests/cipher_setup.h"
 
 namespace qelm {
 namespace {
@@ -55,7 +56,7 @@ class InitObserver : public BlowfishCbcCrypt {
 };
 
 TEST(BlowfishCryptTest, KnownKeyState) {
-  const Inspected cipher = Crypt::Make<Inspected>(ConditionKey("secret"));
+  const Inspected cipher = Crypt::Make<Inspected>(ConditionKey("secret"), TestSetup());
   EXPECT_EQ(cipher.PArray[0], 0x47E098D2u);
   EXPECT_EQ(cipher.PArray[1], 0xBD4E0B83u);
   EXPECT_EQ(cipher.SBoxes[3][255], 0x51003AF1u);
@@ -72,7 +73,7 @@ TEST(BlowfishCryptTest, TheScheduleSeedIsTheFirstTableBlockTheScheduleLeavesUnre
 }
 
 TEST(BlowfishCryptTest, ConstructionEncryptsUnchainedWithZeroRounds) {
-  const InitObserver cipher = Crypt::Make<InitObserver>(ConditionKey("secret"));
+  const InitObserver cipher = Crypt::Make<InitObserver>(ConditionKey("secret"), TestSetup());
   EXPECT_EQ(cipher.encryptions, 521 + 2);
   EXPECT_EQ(cipher.chained_encryptions, 0);
   EXPECT_EQ(cipher.most_rounds_seen, 0);
@@ -81,7 +82,7 @@ TEST(BlowfishCryptTest, ConstructionEncryptsUnchainedWithZeroRounds) {
 
 TEST(BlowfishCryptTest, RebuildingLeavesTheChainAloneButReadsTheTableForSixteenRounds) {
   const ShortString key = ConditionKey("secret");
-  const Inspected built = Crypt::Make<Inspected>(key);
+  const Inspected built = Crypt::Make<Inspected>(key, TestSetup());
   Inspected rebuilt = built;
   rebuilt.SetIV({0x11111111, 0x22222222});
   rebuilt.ResetChain();
@@ -106,8 +107,8 @@ TEST(BlowfishCryptTest, TheKeyIsRepeatedToSeventyTwoBytes) {
       {"ab", "ba", false},      {std::string(1, '\0'), "\x80", false},
   };
   for (const Case& c : cases) {
-    const Inspected first = Crypt::Make<Inspected>(ShortString(c.key));
-    const Inspected second = Crypt::Make<Inspected>(ShortString(c.other));
+    const Inspected first = Crypt::Make<Inspected>(ShortString(c.key), TestSetup());
+    const Inspected second = Crypt::Make<Inspected>(ShortString(c.other), TestSetup());
     EXPECT_EQ(first.KeyState() == second.KeyState(), c.same) << c.key << " / " << c.other;
   }
 }

@@ -17,6 +17,7 @@
 #include "cipher/blowfish_cbc_crypt.h"
 #include "cipher/cbc_kernels.h"
 #include "cipher/key_conditioning.h"
+#include "tests/cipher_setup.h"
 
 namespace qelm::blowfish::kernel_tests {
 
@@ -30,7 +31,7 @@ class KeyState : public BlowfishCbcCrypt {
 
 // The key state the key "secret" builds.
 inline const KeyState& Secret() {
-  static const KeyState state = Crypt::Make<KeyState>(ConditionKey("secret"));
+  static const KeyState state = Crypt::Make<KeyState>(ConditionKey("secret"), TestSetup());
   return state;
 }
 
@@ -54,11 +55,11 @@ inline std::string KernelName(const testing::TestParamInfo<Kernel>& kernel) {
 
 class CbcKernelTest : public testing::TestWithParam<Kernel> {
  protected:
-  void Run(std::uint32_t* buffer, std::size_t blocks, ChainBlock& chain) const {
+  void Run(std::uint32_t* buffer, std::size_t blocks, CipherBlock& chain) const {
     GetParam().kernel.loop(Secret().PArray, Secret().SBoxes, buffer, blocks, chain);
   }
 
-  void Reference(std::uint32_t* buffer, std::size_t blocks, ChainBlock& chain) const {
+  void Reference(std::uint32_t* buffer, std::size_t blocks, CipherBlock& chain) const {
     (GetParam().encrypting ? ReferenceEncrypt : ReferenceDecrypt)(buffer, blocks, chain);
   }
 
@@ -68,11 +69,11 @@ class CbcKernelTest : public testing::TestWithParam<Kernel> {
     return words;
   }
 
-  static constexpr ChainBlock kIV = {0x03020100, 0x07060504};  // IV bytes 00 to 07
+  static constexpr CipherBlock kIV = {0x03020100, 0x07060504};  // IV bytes 00 to 07
 
  private:
   // Plain CBC, one block after the other, as every kernel must come out.
-  static void ReferenceEncrypt(std::uint32_t* buffer, std::size_t blocks, ChainBlock& chain) {
+  static void ReferenceEncrypt(std::uint32_t* buffer, std::size_t blocks, CipherBlock& chain) {
     for (; blocks > 0; --blocks, buffer += 2) {
       buffer[0] ^= chain[0];
       buffer[1] ^= chain[1];
@@ -81,9 +82,9 @@ class CbcKernelTest : public testing::TestWithParam<Kernel> {
     }
   }
 
-  static void ReferenceDecrypt(std::uint32_t* buffer, std::size_t blocks, ChainBlock& chain) {
+  static void ReferenceDecrypt(std::uint32_t* buffer, std::size_t blocks, CipherBlock& chain) {
     for (; blocks > 0; --blocks, buffer += 2) {
-      const ChainBlock ciphertext = {buffer[0], buffer[1]};
+      const CipherBlock ciphertext = {buffer[0], buffer[1]};
       DecryptBlock(Secret().PArray, Secret().SBoxes, buffer[0], buffer[1]);
       buffer[0] ^= chain[0];
       buffer[1] ^= chain[1];

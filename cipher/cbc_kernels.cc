@@ -1,7 +1,5 @@
 #include "cipher/cbc_kernels.h"
 
-#include "runtime/environment.h"
-
 namespace qelm::blowfish {
 namespace {
 
@@ -18,10 +16,6 @@ CbcLoop Preferred(std::span<const CbcKernel> kernels, bool portable) {
 CbcKernelChoice ChooseCbcKernels(std::string_view setting) {
   const bool portable = setting == "portable";
   return {Preferred(EncryptionKernels(), portable), Preferred(DecryptionKernels(), portable)};
-}
-
-CbcKernelChoice ChooseCbcKernelsForThisRun() {
-  return ChooseCbcKernels(EnvValue("QELM_KERNELS"));
 }
 
 }  // namespace qelm::blowfish

@@ -5,24 +5,21 @@
 // that pay off gets a loop built for them; every loop gives the same bytes as
 // the portable one, which runs anywhere.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 #include "cipher/blowfish_rounds.h"
+#include "cipher/cipher_block.h"
 
 namespace qelm::blowfish {
-
-// Two little-endian words, word 0 first.
-using ChainBlock = std::array<std::uint32_t, 2>;
 
 // CBC over `blocks` whole blocks of `buffer`, in place, with the P-array `p`
 // and the S-boxes `s`. `chain` holds the ciphertext block before the first
 // and is left at the last one, so consecutive calls form one chain.
 using CbcLoop = void (*)(const std::uint32_t* p, const SBoxTable& s, std::uint32_t* buffer,
-                         std::size_t blocks, ChainBlock& chain);
+                         std::size_t blocks, CipherBlock& chain);
 
 struct CbcKernel {
   const char* name;
@@ -47,17 +44,11 @@ struct CbcKernelChoice {
 // Each direction's first kernel that runs here; the portable ones when
 // `setting` is "portable".
 CbcKernelChoice ChooseCbcKernels(std::string_view setting);
-// The choice for the setting in the environment variable QELM_KERNELS, which
-// lets tests and benchmarks run the portable kernels on any processor.
-CbcKernelChoice ChooseCbcKernelsForThisRun();
 
 void PortableCbcEncrypt(const std::uint32_t* p, const SBoxTable& s, std::uint32_t* buffer,
-                        std::size_t blocks, ChainBlock& chain);
+                        std::size_t blocks, CipherBlock& chain);
 void PortableCbcDecrypt(const std::uint32_t* p, const SBoxTable& s, std::uint32_t* buffer,
-                        std::size_t blocks, ChainBlock& chain);
-// x86-64 only; needs BMI1.
-void BextrCbcEncrypt(const std::uint32_t* p, const SBoxTable& s, std::uint32_t* buffer,
-                     std::size_t blocks, ChainBlock& chain);
+                        std::size_t blocks, CipherBlock& chain);
 
 // The encryption chain of every encryption kernel, each with its own way of
 // taking a byte out of a word. Each block waits for the one before, so the
@@ -65,7 +56,7 @@ void BextrCbcEncrypt(const std::uint32_t* p, const SBoxTable& s, std::uint32_t* 
 template <class Extract>
 [[gnu::always_inline]] inline void EncryptChain(const std::uint32_t* p, const SBoxTable& s,
                                                 std::uint32_t* buffer, std::size_t blocks,
-                                                ChainBlock& chain) {
+                                                CipherBlock& chain) {
   std::uint32_t chain0 = chain[0];
   std::uint32_t chain1 = chain[1];
   for (; blocks > 0; --blocks, buffer += 2) {

@@ -35,11 +35,11 @@ TEST_P(CbcKernelTest, KnownAnswer) {
   Words buffer(4);
   std::memcpy(buffer.data(), from, 16);
   WordsFromFile(buffer.data(), 4);
-  ChainBlock chain = kIV;
+  CipherBlock chain = kIV;
   Run(buffer.data(), 2, chain);
   WordsToFile(buffer.data(), 4);
   EXPECT_EQ(std::memcmp(buffer.data(), to, 16), 0);
-  EXPECT_EQ(chain, (ChainBlock{std::uint32_t{0x22fc4ccb}, std::uint32_t{0x522001db}}));
+  EXPECT_EQ(chain, (CipherBlock{std::uint32_t{0x22fc4ccb}, std::uint32_t{0x522001db}}));
 }
 
 // Kernels work on batches of blocks and larger buffers; every length must come
@@ -57,10 +57,10 @@ TEST_P(CbcKernelTest, EqualsTheReferenceAroundEveryBatchBoundary) {
     SCOPED_TRACE(testing::Message() << blocks << " blocks");
     const Words original = Pattern(2 * blocks + 2);
     Words expected = original;
-    ChainBlock expected_chain = kIV;
+    CipherBlock expected_chain = kIV;
     Reference(expected.data(), blocks, expected_chain);
     Words buffer = original;
-    ChainBlock chain = kIV;
+    CipherBlock chain = kIV;
     Run(buffer.data(), blocks, chain);
     ASSERT_EQ(buffer, expected);
     ASSERT_EQ(chain, expected_chain);
@@ -71,7 +71,7 @@ TEST_P(CbcKernelTest, CallsContinueOneChain) {
   constexpr std::size_t kBlocks = 400;
   const Words original = Pattern(2 * kBlocks);
   Words expected = original;
-  ChainBlock expected_chain = kIV;
+  CipherBlock expected_chain = kIV;
   Reference(expected.data(), kBlocks, expected_chain);
 
   // Each split ends with the rest of the buffer.
@@ -80,7 +80,7 @@ TEST_P(CbcKernelTest, CallsContinueOneChain) {
   for (const std::vector<std::size_t>& pieces : splits) {
     SCOPED_TRACE(testing::Message() << "first piece " << pieces[0]);
     Words buffer = original;
-    ChainBlock chain = kIV;
+    CipherBlock chain = kIV;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= pieces.size(); ++i) {
       const std::size_t blocks = i < pieces.size() ? pieces[i] : kBlocks - start;

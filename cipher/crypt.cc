@@ -11,7 +11,7 @@ void Crypt::ReportAbstract(const ShortString& name) {
   platform::ConsoleEndLine();
 }
 
-void Crypt::Init(const ShortString&) { ReportAbstract("Crypt.Init"); }
+void Crypt::Init(const ShortString&, const CryptSetup&) { ReportAbstract("Crypt.Init"); }
 
 void Crypt::Build(const ShortString&) { ReportAbstract("Crypt.Build"); }
 

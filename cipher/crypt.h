@@ -2,11 +2,25 @@
 #define QELM_CIPHER_CRYPT_H_
 
 #include <cstdint>
+#include <string_view>
 #include <type_traits>
 
+#include "cipher/cipher_block.h"
+#include "platform/platform.h"
 #include "text/short_string.h"
 
 namespace qelm {
+
+// What a cipher takes from the run rather than reading it itself, so that the
+// family only computes: the moment and the random bytes its IV is seeded from,
+// and the kernel setting ("portable" runs the portable loops whatever the
+// processor has; any other setting the fastest that run here).
+struct CryptSetup {
+  platform::LocalDate date;
+  platform::LocalTime time;
+  CipherBlock noise;
+  std::string_view kernels;
+};
 
 // Root of the cipher family. Every type of the family is constructed in two
 // stages: its storage is zeroed under its final type, and then its `Init`
@@ -19,10 +33,10 @@ class Crypt {
  public:
   // A fully initialised object of type T built from `key`.
   template <class T>
-  [[nodiscard]] static T Make(const ShortString& key) {
+  [[nodiscard]] static T Make(const ShortString& key, const CryptSetup& setup) {
     static_assert(std::is_base_of_v<Crypt, T>);
     T object{};  // value-initialised: every field zero, the type already final
-    object.Init(key);
+    object.Init(key, setup);
     return object;
   }
 
@@ -38,7 +52,7 @@ class Crypt {
  protected:
   Crypt() = default;
 
-  void Init(const ShortString& key);
+  void Init(const ShortString& key, const CryptSetup& setup);
   // Builds the key-dependent state.
   virtual void Build(const ShortString& key);
 

@@ -8,6 +8,7 @@
 #include "cipher/block_crypt.h"
 #include "cipher/blowfish_cbc_crypt.h"
 #include "cipher/key_conditioning.h"
+#include "tests/cipher_setup.h"
 
 namespace qelm {
 namespace {
@@ -36,25 +37,25 @@ std::string Report(const std::string& operation) {
 
 TEST(CryptTest, InitialisingReportsTheAbstractCallsOnTheFinalType) {
   CaptureStdout();
-  const Crypt crypt = Crypt::Make<Crypt>("key");
+  const Crypt crypt = Crypt::Make<Crypt>("key", TestSetup());
   EXPECT_EQ(CapturedLines(), std::vector<std::string>{Report("Crypt.Init")});
 
   // Build once, then SeedIV's two encryptions.
   CaptureStdout();
-  const BlockCrypt block_crypt = Crypt::Make<BlockCrypt>("key");
+  const BlockCrypt block_crypt = Crypt::Make<BlockCrypt>("key", TestSetup());
   EXPECT_EQ(CapturedLines(),
             (std::vector<std::string>{Report("Crypt.Build"), Report("Crypt.EnCrypt"),
                                       Report("Crypt.EnCrypt")}));
 
   CaptureStdout();
-  const BlowfishCbcCrypt cipher = Crypt::Make<BlowfishCbcCrypt>(ConditionKey("key"));
+  const BlowfishCbcCrypt cipher = Crypt::Make<BlowfishCbcCrypt>(ConditionKey("key"), TestSetup());
   EXPECT_EQ(CapturedLines(), std::vector<std::string>{});
 }
 
 TEST(CryptTest, AbstractOperationsReportAndLeaveTheBufferAlone) {
   CaptureStdout();
-  Crypt crypt = Crypt::Make<Crypt>("key");
-  BlockCrypt block_crypt = Crypt::Make<BlockCrypt>("key");
+  Crypt crypt = Crypt::Make<Crypt>("key", TestSetup());
+  BlockCrypt block_crypt = Crypt::Make<BlockCrypt>("key", TestSetup());
   GetCapturedStdout();
 
   struct Case {

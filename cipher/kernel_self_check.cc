@@ -34,8 +34,8 @@ bool DecryptsLikePortable(CbcLoop decrypt) {
   }
   std::uint32_t actual[2 * kBlocks];
   std::copy_n(expected, 2 * kBlocks, actual);
-  ChainBlock expected_chain = {PiTable[1042], PiTable[1043]};
-  ChainBlock actual_chain = expected_chain;
+  CipherBlock expected_chain = {PiTable[1042], PiTable[1043]};
+  CipherBlock actual_chain = expected_chain;
   PortableCbcDecrypt(key.p, key.s, expected, kBlocks, expected_chain);
   decrypt(key.p, key.s, actual, kBlocks, actual_chain);
   return std::equal(expected, expected + 2 * kBlocks, actual) && expected_chain == actual_chain;

@@ -10,25 +10,25 @@ namespace {
 
 // The portable kernel with one fault injected.
 void WrongInTheLastBlock(const std::uint32_t* p, const SBoxTable& s, std::uint32_t* buffer,
-                         std::size_t blocks, ChainBlock& chain) {
+                         std::size_t blocks, CipherBlock& chain) {
   PortableCbcDecrypt(p, s, buffer, blocks, chain);
   if (blocks > 0) buffer[2 * blocks - 1] ^= 0x80000000;
 }
 
 void WrongInTheSecondBatch(const std::uint32_t* p, const SBoxTable& s, std::uint32_t* buffer,
-                           std::size_t blocks, ChainBlock& chain) {
+                           std::size_t blocks, CipherBlock& chain) {
   PortableCbcDecrypt(p, s, buffer, blocks, chain);
   if (blocks > 64) buffer[2 * 64] ^= 1;
 }
 
 void WrongChain(const std::uint32_t* p, const SBoxTable& s, std::uint32_t* buffer,
-                std::size_t blocks, ChainBlock& chain) {
+                std::size_t blocks, CipherBlock& chain) {
   PortableCbcDecrypt(p, s, buffer, blocks, chain);
   chain[0] ^= 1;
 }
 
-void Encrypts(const std::uint32_t* p, const SBoxTable& s, std::uint32_t* buffer,
-              std::size_t blocks, ChainBlock& chain) {
+void Encrypts(const std::uint32_t* p, const SBoxTable& s, std::uint32_t* buffer, std::size_t blocks,
+              CipherBlock& chain) {
   PortableCbcEncrypt(p, s, buffer, blocks, chain);
 }
 

@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kWays = 6;
 
 [[gnu::always_inline]] inline void DecryptBatch(const std::uint32_t* p, const SBoxTable& s,
-                                                std::uint32_t* buffer, ChainBlock& chain) {
+                                                std::uint32_t* buffer, CipherBlock& chain) {
   std::uint32_t left[kWays];
   std::uint32_t right[kWays];
 #pragma GCC unroll 8
@@ -32,7 +32,7 @@ constexpr std::size_t kWays = 6;
   }
 #pragma GCC unroll 8
   for (std::size_t k = 0; k < kWays; ++k) {
-    const ChainBlock ciphertext = {buffer[2 * k], buffer[2 * k + 1]};
+    const CipherBlock ciphertext = {buffer[2 * k], buffer[2 * k + 1]};
     buffer[2 * k] = left[k] ^ p[0] ^ chain[0];
     buffer[2 * k + 1] = right[k] ^ chain[1];
     chain = ciphertext;
@@ -42,18 +42,18 @@ constexpr std::size_t kWays = 6;
 }  // namespace
 
 void PortableCbcEncrypt(const std::uint32_t* p, const SBoxTable& s, std::uint32_t* buffer,
-                        std::size_t blocks, ChainBlock& chain) {
+                        std::size_t blocks, CipherBlock& chain) {
   EncryptChain<ShiftAndMask>(p, s, buffer, blocks, chain);
 }
 
 void PortableCbcDecrypt(const std::uint32_t* p, const SBoxTable& s, std::uint32_t* buffer,
-                        std::size_t blocks, ChainBlock& chain) {
-  ChainBlock previous = chain;
+                        std::size_t blocks, CipherBlock& chain) {
+  CipherBlock previous = chain;
   for (; blocks >= kWays; blocks -= kWays, buffer += 2 * kWays) {
     DecryptBatch(p, s, buffer, previous);
   }
   for (; blocks > 0; --blocks, buffer += 2) {
-    const ChainBlock ciphertext = {buffer[0], buffer[1]};
+    const CipherBlock ciphertext = {buffer[0], buffer[1]};
     DecryptBlock(p, s, buffer[0], buffer[1]);
     buffer[0] ^= previous[0];
     buffer[1] ^= previous[1];

@@ -8,6 +8,7 @@
 
 #include "cipher/file_words.h"
 #include "cipher/key_conditioning.h"
+#include "tests/cipher_setup.h"
 
 namespace qelm {
 namespace {
@@ -58,7 +59,8 @@ TEST(BatchPlanTest, BatchesCoverTheBodyInOrder) {
 // its own from the block before it, give what the chunk-by-chunk stream
 // gives.
 TEST(BatchPlanTest, BatchesCipherAsTheChunkStream) {
-  const BlowfishCbcCrypt keyed = Crypt::Make<BlowfishCbcCrypt>(ConditionKey("batches"));
+  const BlowfishCbcCrypt keyed =
+      Crypt::Make<BlowfishCbcCrypt>(ConditionKey("batches"), TestSetup());
   for (const std::int32_t length :
        {8, kChunk, kChunk + 8, 2 * kChunk - 8, 3 * kChunk, 4 * kChunk - 1, 5 * kChunk + 17}) {
     const BodyLayout layout = LayoutFor(length);

@@ -6,8 +6,15 @@
 
 namespace qelm {
 
-// Keys the one cipher of the run with the conditioned key and seeds its IV;
-// it serves whichever direction the run takes. Its memory is held as a secret
+// The cipher's setup for this run: the local date and time, fresh random bytes
+// and the kernel setting of the environment variable QELM_KERNELS, which lets
+// tests and benchmarks run the portable kernels on any processor. A random
+// source that fails ends the run: going on without it would let two runs share
+// an IV unnoticed.
+CryptSetup SetupForThisRun();
+
+// Keys the one cipher of the run with the conditioned key and seeds its IV
+// from SetupForThisRun; it serves whichever direction the run takes. Its memory is held as a secret
 // (platform/secret_memory.h); a cipher keyed before is ended first.
 void InitCipher(const ShortString& key);
 BlowfishCbcCrypt& Cipher();

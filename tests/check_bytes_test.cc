@@ -12,6 +12,7 @@
 #include "cipher/blowfish_cbc_crypt.h"
 #include "cipher/key_conditioning.h"
 #include "container/format.h"
+#include "tests/cipher_setup.h"
 #include "tests/end_to_end.h"
 
 namespace qelm::testing {
@@ -37,7 +38,7 @@ class CheckBytesTest : public FailingRunTest {
   // An encrypted file as the program writes it, with a chosen IV, so that each
   // run sees the same bytes.
   static std::string Encrypted(const std::string& plaintext, const std::string& pass_phrase) {
-    BlowfishCbcCrypt cipher = Crypt::Make<BlowfishCbcCrypt>(ConditionKey(pass_phrase));
+    BlowfishCbcCrypt cipher = Crypt::Make<BlowfishCbcCrypt>(ConditionKey(pass_phrase), TestSetup());
     cipher.SetIV(kIV);
     cipher.ResetChain();
     const auto length = static_cast<std::int32_t>(plaintext.size());

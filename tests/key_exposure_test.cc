@@ -25,6 +25,7 @@
 
 #include "cipher/blowfish_cbc_crypt.h"
 #include "cipher/key_conditioning.h"
+#include "tests/cipher_setup.h"
 #include "tests/end_to_end.h"
 
 namespace qelm::testing {
@@ -144,7 +145,7 @@ class KeyMaterial : public BlowfishCbcCrypt {
  public:
   static std::string SecretLines(const std::string& pass_phrase) {
     const ShortString key = ConditionKey(pass_phrase);
-    const KeyMaterial schedule = Crypt::Make<KeyMaterial>(key);
+    const KeyMaterial schedule = Crypt::Make<KeyMaterial>(key, TestSetup());
     std::string plane;
     for (std::size_t i = 0; i < 64; ++i) plane += static_cast<char>(schedule.SBoxes[0][i]);
     return Line("key-text", pass_phrase) + Line("conditioned-key", key.view()) +

@@ -21,6 +21,7 @@
 #include "cipher/blowfish_cbc_crypt.h"
 #include "cipher/key_conditioning.h"
 #include "container/format.h"
+#include "tests/cipher_setup.h"
 #include "tests/end_to_end.h"
 #include "tests/terminal_text.h"
 
@@ -37,7 +38,7 @@ std::string ExpectedBody(const std::string& plain, const std::string& trailer) {
   char* const bytes = reinterpret_cast<char*>(words.data());
   std::copy(plain.begin(), plain.end(), bytes);
   std::copy_n(trailer.begin(), layout.pad, bytes + plain.size());
-  BlowfishCbcCrypt cipher = Crypt::Make<BlowfishCbcCrypt>(ConditionKey(kKey));
+  BlowfishCbcCrypt cipher = Crypt::Make<BlowfishCbcCrypt>(ConditionKey(kKey), TestSetup());
   std::uint32_t iv[2];
   std::memcpy(iv, trailer.data(), sizeof iv);
   cipher.SetIV({iv[0], iv[1]});
