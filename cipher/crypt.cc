@@ -5,10 +5,7 @@
 namespace qelm {
 
 void Crypt::ReportAbstract(const ShortString& name) {
-  platform::ConsoleWrite("ERROR! Abstract Method Called: \"");
-  platform::ConsoleWrite(name);
-  platform::ConsoleWrite("\"");
-  platform::ConsoleEndLine();
+  platform::ConsoleWriteLine({"ERROR! Abstract Method Called: \"", name, "\""});
 }
 
 void Crypt::Init(const ShortString&, const CryptSetup&) { ReportAbstract("Crypt.Init"); }

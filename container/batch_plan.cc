@@ -30,8 +30,9 @@ void CryptBatch(const Batch& batch, std::uint32_t* words, Crypt crypt) {
 constexpr std::size_t kSlotWordsTotal =
     std::size_t{BatchBuffers::kTotalChunks} * (ChunkWords + BatchBuffers::kLeadWords);
 
-// Static, so that only the pages a run touches become resident.
-alignas(64) std::uint32_t Room[kSlotWordsTotal];
+// The memory the batches pass through, shared out by BatchBuffers. Static, so
+// that only the pages a run touches become resident.
+alignas(64) std::uint32_t batch_memory[kSlotWordsTotal];
 
 }  // namespace
 
@@ -65,8 +66,9 @@ void DeCryptBatch(BlowfishCbcCrypt& cipher, const Batch& batch, std::uint32_t* w
 BatchBuffers::BatchBuffers(int slots)
     : chunks_per_slot_(std::min(BatchChunks, kTotalChunks / slots)) {}
 
-std::uint32_t* BatchBuffers::Slot(int index) const {
-  return Room + std::size_t(index) * (std::size_t(chunks_per_slot_) * ChunkWords + kLeadWords);
+std::uint32_t* BatchBuffers::Slot(int index) {
+  return batch_memory +
+         std::size_t(index) * (std::size_t(chunks_per_slot_) * ChunkWords + kLeadWords);
 }
 
 }  // namespace qelm

@@ -58,7 +58,7 @@ class BatchBuffers final {
 
   std::int32_t ChunksPerSlot() const { return chunks_per_slot_; }
   // The lead block's first word; the batch follows at + kLeadWords.
-  std::uint32_t* Slot(int index) const;
+  std::uint32_t* Slot(int index);
 
  private:
   std::int32_t chunks_per_slot_;

@@ -110,7 +110,7 @@ TEST(BatchPlanTest, BatchesCipherAsTheChunkStream) {
 TEST(BatchBuffersTest, SlotsHoldWholeBatchesApart) {
   for (int slots = 1; slots <= BatchBuffers::kTotalChunks; ++slots) {
     SCOPED_TRACE(slots);
-    const BatchBuffers buffers(slots);
+    BatchBuffers buffers(slots);
     ASSERT_GE(buffers.ChunksPerSlot(), 1);
     ASSERT_LE(buffers.ChunksPerSlot(), BatchChunks);
     const std::size_t words =

@@ -22,12 +22,7 @@ bool ReadExpecting(platform::InputFile& input, std::int64_t offset, void* buffer
 }  // namespace
 
 void FailInputChanged() {
-  constexpr int kInputChangedExitCode = 101;
-  platform::ConsoleEndLine();
-  platform::ConsoleEndLine();
-  platform::ConsoleWrite("Input file changed while reading.");
-  platform::ConsoleEndLine();
-  EndRun(kInputChangedExitCode);
+  EndRun(ExitStatus::kInputChanged, {"", "", "Input file changed while reading."});
 }
 
 void CheckOpenResult(platform::IoError error, std::string_view name) {
@@ -35,11 +30,8 @@ void CheckOpenResult(platform::IoError error, std::string_view name) {
 }
 
 void FailOpen(platform::IoError error, std::string_view name, std::string_view reason) {
-  platform::ConsoleEndLine();
-  platform::ConsoleWrite("Please correct the problem and try again...");
-  platform::ConsoleEndLine();
-  platform::ReportFailureReason(name, reason);
-  EndRun(error % 256);
+  EndRun(OpenFailure(error), {"", "Please correct the problem and try again..."},
+         FailureReason{name, reason});
 }
 
 void FailNameTooLong(std::string_view name) {

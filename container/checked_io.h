@@ -27,8 +27,10 @@ void CheckOpenResult(platform::IoError error, std::string_view name);
 // long before it is opened or created.
 void CheckFullPathFits(const ShortString& name);
 
-// Any other operation: the run-time I/O error report. Inline, so that the
-// report's location is the failing call site.
+// Any other operation on the main thread: the run-time I/O error report.
+// Inline, so that the report's location is the failing call site. The body's
+// transfers below fail through DeferredFailure instead, whose report names the
+// place where the main thread raises the failure, after the workers stop.
 inline void CheckIo(platform::IoError error, std::string_view operation) {
   if (error != platform::kNoError) FailIo(error, operation);
 }

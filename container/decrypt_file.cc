@@ -18,18 +18,8 @@
 namespace qelm {
 namespace {
 
-constexpr int kUnreadableFileExitCode = 254;
-constexpr int kCheckBytesExitCode = 86;  // the Windows code for a wrong password
-
-[[noreturn]] void Refuse(int exit_code, std::string_view message, std::string_view detail = {}) {
-  platform::ConsoleWrite(message);
-  platform::ConsoleWrite(detail);
-  platform::ConsoleEndLine();
-  EndRun(exit_code);
-}
-
 [[noreturn]] void RefuseDamaged() {
-  Refuse(kUnreadableFileExitCode, "Damaged file: size does not match the stored length.");
+  EndRun(ExitStatus::kUnreadableFile, {"Damaged file: size does not match the stored length."});
 }
 
 // The input's size is known, so reading fewer bytes than it holds is damage.
@@ -71,7 +61,7 @@ void CheckPadBytes(platform::InputFile& input, const BodyLayout& layout,
   WordsToFile(blocks + 2, 2);
   const auto* pad = reinterpret_cast<const unsigned char*>(blocks) + sizeof blocks - layout.pad;
   if (!std::equal(pad, pad + layout.pad, trailer_bytes.begin())) {
-    Refuse(kCheckBytesExitCode, "Wrong key or damaged file: the check bytes do not match.");
+    EndRun(ExitStatus::kWrongKey, {"Wrong key or damaged file: the check bytes do not match."});
   }
 }
 
@@ -125,7 +115,7 @@ CipherBlock ChainStart(const std::uint32_t* lead) {
 void DecryptBody(platform::InputFile& input, platform::OutputFile& output,
                  const BodyLayout& layout, const CipherBlock& iv, DeferredFailure& failure) {
   int threads = std::min(AllowedThreads(), BatchBuffers::kTotalChunks);
-  const BatchBuffers buffers(threads);
+  BatchBuffers buffers(threads);
   const BatchPlan plan(layout, buffers.ChunksPerSlot());
   threads = std::clamp(plan.Count(), 1, threads);
   Progress progress(input.Size());
@@ -172,8 +162,9 @@ void DecryptFile(const ShortString& input_name, ShortString& output_name) {
   const TrailerBytes trailer_bytes = ReadTrailer(input);
   const Trailer trailer = Decode(trailer_bytes);
   if (trailer.Version != FormatVersion) {
-    Refuse(kUnreadableFileExitCode, "Wrong version. File was Encrypted with version ",
-           trailer.Version == 1 ? "1.3" : "???");
+    EndRun(ExitStatus::kUnreadableFile,
+           {trailer.Version == 1 ? "Wrong version. File was Encrypted with version 1.3"
+                                 : "Wrong version. File was Encrypted with version ???"});
   }
   if (trailer.PlainLength < 0) RefuseDamaged();
   const BodyLayout layout = LayoutFor(trailer.PlainLength);

@@ -12,11 +12,11 @@ namespace qelm {
 namespace {
 
 // The exit code the run ends with, 0 when Raise lets it go on.
-int ExitCode(const DeferredFailure& failure) {
+int EndingCode(const DeferredFailure& failure) {
   try {
     failure.Raise();
   } catch (const RunEnded& end) {
-    return end.exit_code;
+    return ExitCode(end.status);
   }
   return 0;
 }
@@ -47,7 +47,7 @@ TEST(DeferredFailureTest, KeepsTheFailureFirstInTheFile) {
     DeferredFailure failure;
     for (const Record& record : c.records) record(failure);
     EXPECT_EQ(failure.Happened(), c.exit_code != 0);
-    EXPECT_EQ(ExitCode(failure), c.exit_code);
+    EXPECT_EQ(EndingCode(failure), c.exit_code);
   }
 }
 
@@ -62,7 +62,7 @@ TEST(DeferredFailureTest, ThreadsRecordingAtOnceLeaveTheFirst) {
       });
     }
   }
-  EXPECT_EQ(ExitCode(failure), 30);
+  EXPECT_EQ(EndingCode(failure), 30);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "container/batch_plan.h"
 #include "container/checked_io.h"
@@ -15,15 +16,6 @@
 namespace qelm {
 namespace {
 
-constexpr int kFileTooLargeExitCode = 223;  // the Windows code for a file too large
-
-[[noreturn]] void RefuseTooLarge(std::string_view name) {
-  platform::ConsoleWrite("File too large: at most 2147483647 bytes can be encrypted.");
-  platform::ConsoleEndLine();
-  platform::ReportFailureReason(name, "file too large");
-  EndRun(kFileTooLargeExitCode);
-}
-
 // The body's batches, taking turns in two buffers.
 class Body final {
  public:
@@ -37,7 +29,7 @@ class Body final {
 
   std::int32_t Count() const { return plan_.Count(); }
 
-  bool Read(std::int32_t index) const {
+  bool Read(std::int32_t index) {
     const Batch batch = plan_[index];
     auto* bytes = reinterpret_cast<unsigned char*>(Words(index));
     if (!ReadExactlyAt(input_, batch.offset, bytes, batch.PlainLength(), failure_)) return false;
@@ -47,19 +39,19 @@ class Body final {
   }
 
   // Runs on the chain's thread, the one thread that touches the cipher.
-  std::int64_t Encrypt(std::int32_t index) const {
+  std::int64_t Encrypt(std::int32_t index) {
     const Batch batch = plan_[index];
     EnCryptBatch(Cipher(), batch, Words(index));
     return batch.offset + batch.Length();
   }
 
-  bool Write(std::int32_t index) const {
+  bool Write(std::int32_t index) {
     const Batch batch = plan_[index];
     return WriteAllAt(output_, batch.offset, Words(index), batch.Length(), failure_);
   }
 
  private:
-  std::uint32_t* Words(std::int32_t index) const {
+  std::uint32_t* Words(std::int32_t index) {
     return buffers_.Slot(index % 2) + BatchBuffers::kLeadWords;
   }
 
@@ -67,7 +59,7 @@ class Body final {
   platform::OutputFile& output_;
   const TrailerBytes& trailer_;
   DeferredFailure& failure_;
-  const BatchBuffers buffers_{2};
+  BatchBuffers buffers_{2};
   const BatchPlan plan_;
 };
 
@@ -112,7 +104,7 @@ class Handoff final {
 // Writes each batch once the chain is through it and reads the next into its
 // buffer, while the chain works on the other buffer. It stops at the first
 // failure; the chain never fails, so each wait here ends.
-void ReadAndWrite(const Body& body, Handoff& handoff) {
+void ReadAndWrite(Body& body, Handoff& handoff) {
   bool ok = true;
   for (std::int32_t index = 0; ok && index < body.Count() + 2; ++index) {
     if (index >= 2) {
@@ -127,7 +119,7 @@ void ReadAndWrite(const Body& body, Handoff& handoff) {
   handoff.Stop();
 }
 
-void Chain(const Body& body, Handoff& handoff, Progress& progress) {
+void Chain(Body& body, Handoff& handoff, Progress& progress) {
   for (std::int32_t index = 0; index < body.Count() && handoff.WaitRead(index); ++index) {
     progress.Update(body.Encrypt(index));
     handoff.Encrypted();
@@ -137,7 +129,7 @@ void Chain(const Body& body, Handoff& handoff, Progress& progress) {
 // The chain runs on this thread. With a second thread allowed, the reads and
 // writes overlap with it there; otherwise, or when no thread can be started,
 // each batch is read, encrypted and written in turn.
-void EncryptBody(const Body& body, std::int64_t file_size) {
+void EncryptBody(Body& body, std::int64_t file_size) {
   Progress progress(file_size);
   if (AllowedThreads() >= 2 && body.Count() >= 2) {
     Handoff handoff;
@@ -159,7 +151,12 @@ void EncryptFile(const ShortString& input_name, ShortString& output_name) {
   platform::InputFile input;
   CheckFullPathFits(input_name);
   CheckOpenResult(input.Open(input_name), input_name);
-  if (input.Size() > MaxPlainLength) RefuseTooLarge(input_name);
+  if (input.Size() > MaxPlainLength) {
+    EndRun(
+        ExitStatus::kFileTooLarge,
+        {"File too large: at most " + std::to_string(MaxPlainLength) + " bytes can be encrypted."},
+        FailureReason{input_name, "file too large"});
+  }
   const auto length = static_cast<std::int32_t>(input.Size());
   const BodyLayout layout = LayoutFor(length);
 
@@ -172,7 +169,8 @@ void EncryptFile(const ShortString& input_name, ShortString& output_name) {
   const TrailerBytes trailer =
       Encode({Cipher().GetIV(), FormatVersion, ExtensionField(parts.extension), length});
   DeferredFailure failure;
-  EncryptBody(Body(input, output, layout, trailer, failure), input.Size());
+  Body body(input, output, layout, trailer, failure);
+  EncryptBody(body, input.Size());
   if (!failure.Happened() && ExpectEndOfInputAt(input, length, failure)) {
     WriteAllAt(output, layout.body, trailer.data(), trailer.size(), failure);
   }

@@ -34,9 +34,7 @@ ShortString ReadKeyFile() {
   const FoundFile key_file = FindFile(KeyFileName());
   if (!key_file.found) return {};
   const std::string path = platform::NativePath(key_file.path);
-  platform::ConsoleWrite("Using secret key from file = ");
-  platform::ConsoleWrite(path);
-  platform::ConsoleEndLine();
+  platform::ConsoleWriteLine({"Using secret key from file = ", path});
 
   platform::InputFile file;
   if (file.Open(path) != platform::kNoError) return {};
@@ -64,7 +62,7 @@ void AcquireKey(bool encrypting, ShortString& key) {
   const platform::HeldSecret held_repeated(repeated);
   if (repeated.view() != key.view()) {
     platform::WriteLineForTypist("The pass phrases differ: nothing done.");
-    EndRun(1);
+    EndRun(ExitStatus::kNothingDone);
   }
 }
 

@@ -11,7 +11,7 @@
 namespace qelm {
 namespace {
 
-int Run(int argc, const char* const* argv) {
+ExitStatus Run(int argc, const char* const* argv) {
   platform::KeepMemoryPrivate();
   platform::SetUpConsole();
   InitProgramPath(argc > 0 ? argv[0] : "");
@@ -22,37 +22,37 @@ int Run(int argc, const char* const* argv) {
   WriteTitleLine();
   if (option == Option::kVersion) {
     WriteVersion();
-    return 0;
+    return ExitStatus::kSuccess;
   }
-  platform::ConsoleEndLine();
+  platform::ConsoleWriteLine({""});
   if (option == Option::kHelp) {
     WriteHelp();
-    return 0;
+    return ExitStatus::kSuccess;
   }
   if (arguments.size() != 1) {
     WriteUsage();
-    return 1;
+    return ExitStatus::kUsage;
   }
   platform::EnterDirectoryOfInput(arguments[0]);
-  int exit_code = 0;
+  ExitStatus status = ExitStatus::kSuccess;
   try {
     RunSequence(arguments[0]);
   } catch (const RunEnded& end) {
     platform::ConsoleFlush();
-    exit_code = end.exit_code;
+    status = end.status;
   }
   // The run's own buffers are wiped; what is left of the key is in the copies
   // the compiler made in the frames the run has left.
   platform::WipeStackBelow();
-  return exit_code;
+  return status;
 }
 
 }  // namespace
 
 int RunProgram(int argc, const char* const* argv) {
-  const int exit_code = Run(argc, argv);
+  const ExitStatus status = Run(argc, argv);
   platform::HoldWindowUntilKey("Press any key to close this window.");
-  return exit_code;
+  return ExitCode(status);
 }
 
 }  // namespace qelm

@@ -17,16 +17,11 @@
 namespace qelm {
 namespace {
 
-void WriteLine(std::string_view text, std::string_view value) {
-  platform::ConsoleWrite(text);
-  platform::ConsoleWrite(value);
-  platform::ConsoleEndLine();
-}
-
 void WriteLine(std::string_view text, std::size_t number) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  WriteLine(text, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  platform::ConsoleWriteLine(
+      {text, std::string_view(digits, static_cast<std::size_t>(end - digits))});
 }
 
 }  // namespace
@@ -42,8 +37,7 @@ void RunSequence(std::string_view argument) {
   if (pass_phrase.empty()) {
     // The key conditioning needs at least one byte, and an empty key would
     // protect nothing.
-    WriteLine("Empty pass phrase: nothing done.", "");
-    EndRun(1);
+    EndRun(ExitStatus::kNothingDone, {"Empty pass phrase: nothing done."});
   }
   WriteLine("Initializing key, original key length = ", pass_phrase.size());
   pass_phrase = ConditionKey(pass_phrase);
@@ -53,7 +47,7 @@ void RunSequence(std::string_view argument) {
   // The cipher holds the key from here on.
   platform::Wipe(&pass_phrase, sizeof pass_phrase);
 
-  WriteLine("Input File = ", input_name);
+  platform::ConsoleWriteLine({"Input File = ", input_name});
   ShortString output_name;
   platform::ConsoleWrite(decrypt ? "Decrypt: " : "Scrambling: ");
   platform::ConsoleFlush();
@@ -64,7 +58,7 @@ void RunSequence(std::string_view argument) {
   } else {
     EncryptFile(input_name, output_name);
   }
-  WriteLine("Output File = ", output_name);
+  platform::ConsoleWriteLine({"Output File = ", output_name});
 }
 
 }  // namespace qelm

@@ -16,10 +16,7 @@ namespace {
 constexpr std::string_view kBanner = "Kestrune Vesperine - v1.00.01.beta";
 
 void WriteLines(std::initializer_list<std::string_view> lines) {
-  for (const std::string_view line : lines) {
-    platform::ConsoleWrite(line);
-    platform::ConsoleEndLine();
-  }
+  for (const std::string_view line : lines) platform::ConsoleWriteLine({line});
 }
 
 }  // namespace
@@ -27,8 +24,7 @@ void WriteLines(std::initializer_list<std::string_view> lines) {
 void WriteTitleLine() {
   // The window spans the whole screen buffer; its edges are held in a byte.
   const auto right_edge = static_cast<std::uint8_t>(platform::ConsoleWidth() - 1);
-  platform::ConsoleWrite(TitleLine(kBanner, 0, right_edge));
-  platform::ConsoleEndLine();
+  platform::ConsoleWriteLine({TitleLine(kBanner, 0, right_edge)});
 }
 
 void WriteUsage() {
@@ -49,7 +45,7 @@ void WriteUsage() {
 
 void WriteHelp() {
   WriteUsage();
-  platform::ConsoleEndLine();
+  platform::ConsoleWriteLine({""});
   if (ProgramPath().empty()) {
     WriteLines({
         "Key file: none. It is named after the program's own file, which the",
@@ -58,9 +54,7 @@ void WriteHelp() {
         "twice when encrypting at a terminal.",
     });
   } else {
-    platform::ConsoleWrite("Key file: ");
-    platform::ConsoleWrite(platform::NativePath(KeyFileName()));
-    platform::ConsoleEndLine();
+    platform::ConsoleWriteLine({"Key file: ", platform::NativePath(KeyFileName())});
     WriteLines({
         "Looked for in the current directory, the program's directory, each directory",
         "of PATH, then /DOS, /WINDOWS, /NWDOS, the directories named by windir and",
@@ -78,9 +72,7 @@ void WriteHelp() {
 }
 
 void WriteVersion() {
-  platform::ConsoleWrite("qelm ");
-  platform::ConsoleWrite(kVersion);
-  platform::ConsoleEndLine();
+  platform::ConsoleWriteLine({"qelm ", kVersion});
   WriteLines({kCopyright, "MIT License: free to use, change and pass on; there is NO WARRANTY."});
 }
 

@@ -223,7 +223,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qelm::DecryptFile(kInput, output_name);
     decrypted = true;
   } catch (const qelm::RunEnded& end) {
-    Check(end.exit_code != 0, "a refused file never ends the run with success");
+    Check(end.status != qelm::ExitStatus::kSuccess,
+          "a refused file never ends the run with success");
   }
 
   const std::vector<fs::path> left = LeftBehind();

@@ -2,18 +2,20 @@
 #define QELM_PLATFORM_PLATFORM_H_
 
 // Everything the program needs from the operating system. Only platform/posix/
-// and platform/win32/ implement it; the rest of the program sees paths in one
-// form on every platform: "\" separates directories and a letter and ":" name a
-// drive ("C:\home\u" is /home/u on POSIX). On POSIX a "\" that belongs to a
-// name the system gives (the current directory, the program's path, PATH, the
-// user's directories) is held as a NUL byte, which no name there can hold;
-// NativePath turns it back.
+// and platform/win32/ implement it, and only platform/ includes the system's
+// headers (scripts/includes-point-down refuses them elsewhere, tests aside).
+// The rest of the program sees paths in one form on every platform: "\"
+// separates directories and a letter and ":" name a drive ("C:\home\u" is
+// /home/u on POSIX). On POSIX a "\" that belongs to a name the system gives
+// (the current directory, the program's path, PATH, the user's directories) is
+// held as a NUL byte, which no name there can hold; NativePath turns it back.
 //
 // What keeps the key out of dumps and wipes it is in platform/secret_memory.h,
 // which the processor-specific kernels include too.
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +57,11 @@ int CursorColumn();
 void ConsoleWrite(std::string_view text);
 void ConsoleEndLine();
 void ConsoleFlush();
+// Writes `parts` one after the other as one console line.
+inline void ConsoleWriteLine(std::initializer_list<std::string_view> parts) {
+  for (const std::string_view part : parts) ConsoleWrite(part);
+  ConsoleEndLine();
+}
 // Writes `prompt` as a console line, then reads one line without showing it:
 // typed on the keyboard when there is one, else from standard input. Where the
 // keyboard's screen is not the console's, the prompt is shown there too, so

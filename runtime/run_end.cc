@@ -5,7 +5,12 @@
 
 namespace qelm {
 
-void EndRun(int exit_code) { throw RunEnded{exit_code}; }
+void EndRun(ExitStatus status, std::initializer_list<std::string_view> lines,
+            std::optional<FailureReason> reason) {
+  for (const std::string_view line : lines) platform::ConsoleWriteLine({line});
+  if (reason) platform::ReportFailureReason(reason->name, reason->reason);
+  throw RunEnded{status};
+}
 
 // Not inlined, so that its return address names the failing call site. The
 // location is that address within the program, the same from run to run
@@ -23,7 +28,7 @@ void EndRun(int exit_code) { throw RunEnded{exit_code}; }
         platform::kLineEnd, platform::kLineEnd}) {
     platform::StandardOutputWrite(part);
   }
-  EndRun(error);
+  EndRun(IoFailure(error));
 }
 
 }  // namespace qelm
