@@ -17,6 +17,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,12 @@ inline void WaitForEchoOff(int terminal) {
 inline void Type(int terminal, const std::string& text) {
   WaitForEchoOff(terminal);
   ASSERT_EQ(write(terminal, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+}
+
+// A step that types `text` once the output holds `wait_for`.
+inline Step TypeAfter(std::string wait_for, std::string text) {
+  return {std::move(wait_for),
+          [text = std::move(text)](pid_t, int terminal) { Type(terminal, text); }};
 }
 
 // The size of the file that process `pid` holds open in `dir`, other than

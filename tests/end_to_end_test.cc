@@ -371,15 +371,15 @@ TEST_F(FailingRunTest, InterruptedRuns) {
                                   SIGVTALRM, SIGPROF, SIGXFSZ}) {
     SCOPED_TRACE(signal_number);
     RunOptions options = Options({"big.bin"});
-    options.trigger = "Scrambling: ";
     // Interrupt once the output is being written.
-    options.action = [&](pid_t pid, int) {
+    const auto interrupt = [&](pid_t pid, int) {
       WaitForOutput(pid, "big.bin");
       kill(pid, signal_number);
     };
+    options.steps = {{"Scrambling: ", interrupt}};
     WriteFile(work_ / "big.QELM", "old output");
     const RunResult result = Execute(options);
-    EXPECT_TRUE(result.triggered);
+    EXPECT_EQ(result.steps_taken, 1u);
     EXPECT_EQ(result.signal, signal_number);
     ExpectNothingWritten({"big.bin"}, "big.QELM");
   }
@@ -534,12 +534,10 @@ TEST_F(TerminalTest, PassPhraseTypedOnTheTerminalIsNotShown) {
   const std::string phrase = "Zq7-typed-phrase";
   RunOptions options = Options({"t.txt"});
   options.terminal_columns = 80;
-  options.trigger = kPrompt + "\r\n";
-  options.action = [&](pid_t, int terminal) { Type(terminal, phrase + "\r"); };
-  options.next_trigger = kRepeatPrompt + "\r\n";
-  options.next_action = options.action;
+  options.steps = {TypeAfter(kPrompt + "\r\n", phrase + "\r"),
+                   TypeAfter(kRepeatPrompt + "\r\n", phrase + "\r")};
   const RunResult result = Execute(options);
-  EXPECT_TRUE(result.next_triggered);
+  EXPECT_EQ(result.steps_taken, 2u);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.output.find("Zq7"), std::string::npos) << result.output;
   EXPECT_NE(result.output.find(kPrompt + "\r\n\r\n" + kRepeatPrompt +
@@ -566,10 +564,8 @@ TEST_F(TerminalTest, TypedPassPhraseKeepsAt254Characters) {
   WriteFile(work_ / "t.txt", "t");
   RunOptions options = Options({"t.txt"});
   options.terminal_columns = 80;
-  options.trigger = kPrompt + "\r\n";
-  options.action = [&](pid_t, int terminal) { Type(terminal, std::string(300, 'p') + "\r"); };
-  options.next_trigger = kRepeatPrompt + "\r\n";
-  options.next_action = options.action;
+  const std::string typed = std::string(300, 'p') + "\r";
+  options.steps = {TypeAfter(kPrompt + "\r\n", typed), TypeAfter(kRepeatPrompt + "\r\n", typed)};
   EXPECT_NE(Execute(options).output.find("original key length = 254\r\n"), std::string::npos);
 }
 
@@ -577,8 +573,7 @@ TEST_F(TerminalTest, InterruptAtThePromptRestoresTheTerminal) {
   WriteFile(work_ / "t.txt", "t");
   RunOptions options = Options({"t.txt"});
   options.terminal_columns = 80;
-  options.trigger = kPrompt + "\r\n";
-  options.action = [&](pid_t, int terminal) { Type(terminal, "\x03"); };
+  options.steps = {TypeAfter(kPrompt + "\r\n", "\x03")};
   // The prompt is read in raw mode; every setting it changes comes back.
   termios settings = {};
   options.after_exit = [&](int terminal) { ASSERT_EQ(tcgetattr(terminal, &settings), 0); };

@@ -205,18 +205,13 @@ class WindowsProgramTest : public FailingRunTest {
     return OnTerminal(WineOptions(arguments));
   }
 
-  // A run that waits at the prompt for `action` to type, and at the second
-  // question, if any, for `repeat`. Wine may send a blank as a cursor move,
-  // so the trigger has none.
-  RunResult AtThePrompt(const std::string& input, std::function<void(pid_t, int)> action,
-                        std::function<void(pid_t, int)> repeat = nullptr) const {
+  // A run that waits at each question for the pass phrase for the next of
+  // `answers` to type. Wine may send a blank as a cursor move, so the text
+  // waited for has none.
+  RunResult AtThePrompt(const std::string& input,
+                        const std::vector<std::function<void(pid_t, int)>>& answers) const {
     RunOptions options = WineOptions({exe_.string(), input});
-    options.trigger = "phrase:";
-    options.action = std::move(action);
-    if (repeat) {
-      options.next_trigger = "phrase:";
-      options.next_action = std::move(repeat);
-    }
+    for (const auto& answer : answers) options.steps.push_back({"phrase:", answer});
     return OnTerminal(options);
   }
 
@@ -358,7 +353,7 @@ TEST_F(WindowsProgramTest, TypedPassPhraseWithEditingKeys) {
       }
       Type(terminal, kEnter);
     };
-    const RunResult result = AtThePrompt("typed.txt", type_keys, type_keys);
+    const RunResult result = AtThePrompt("typed.txt", {type_keys, type_keys});
     EXPECT_EQ(result.output,
               WindowsLines({kTitle, "", kPrompt, "", kRepeatPrompt, "",
                             "Initializing key, original key length = " +
@@ -381,7 +376,7 @@ TEST_F(WindowsProgramTest, CtrlCAtThePromptEndsTheRun) {
   WriteFile(work_ / "a.txt", "text");
   WriteFile(work_ / "a.QELM", "old output");
   const RunResult result =
-      AtThePrompt("a.txt", [](pid_t, int terminal) { Type(terminal, "ab\x03"); });
+      AtThePrompt("a.txt", {[](pid_t, int terminal) { Type(terminal, "ab\x03"); }});
   EXPECT_EQ(result.output, WindowsLines({kTitle, "", kPrompt}));
   EXPECT_EQ(result.exit_code, 0x3A);
   EXPECT_EQ(ReadFile(work_ / "a.QELM"), "old output");
@@ -404,9 +399,9 @@ TEST_F(WindowsProgramTest, DifferentOrInterruptedRepeatWritesNothing) {
     SCOPED_TRACE(c.what);
     WriteFile(work_ / "a.txt", "text");
     WriteFile(work_ / "a.QELM", "old output");
-    const RunResult result = AtThePrompt(
-        "a.txt", [](pid_t, int terminal) { Type(terminal, "secret" + kEnter); },
-        [&](pid_t, int terminal) { Type(terminal, c.repeat); });
+    const RunResult result =
+        AtThePrompt("a.txt", {[](pid_t, int terminal) { Type(terminal, "secret" + kEnter); },
+                              [&](pid_t, int terminal) { Type(terminal, c.repeat); }});
     EXPECT_EQ(result.output, WindowsLines({kTitle, "", kPrompt, "", kRepeatPrompt}) + c.last_line);
     EXPECT_EQ(result.exit_code, c.exit_code);
     EXPECT_EQ(ReadFile(work_ / "a.QELM"), "old output");
@@ -668,10 +663,10 @@ TEST_F(WindowsProgramTest, ARunFromATerminalDoesNotWaitForAKey) {
     SCOPED_TRACE(input);
     RunOptions options = WineOptions({exe_.string(), input});
     // Were it to wait, the key would end the wait and the test would fail.
-    options.trigger = "Press any key";
-    options.action = [](pid_t, int terminal) { EXPECT_EQ(write(terminal, "x", 1), 1); };
+    options.steps = {
+        {"Press any key", [](pid_t, int terminal) { EXPECT_EQ(write(terminal, "x", 1), 1); }}};
     const RunResult result = OnTerminal(options);
-    EXPECT_FALSE(result.triggered) << result.output;
+    EXPECT_EQ(result.steps_taken, 0u) << result.output;
     EXPECT_TRUE(result.output.ends_with(input == "a.txt" ? "Output File = a.QELM\r\n"
                                                          : kCorrection + "\r\n"))
         << result.output;
@@ -752,8 +747,7 @@ TEST_F(WindowsProgramTest, RunsEndedMidwayLeaveNothingBehind) {
        }) {
     SCOPED_TRACE(c.input + " " + std::to_string(c.written) + (c.ctrl_c ? " Ctrl+C" : ""));
     RunOptions options = WineOptions({exe_.string(), c.input});
-    options.trigger = "Input File = ";
-    options.action = [&](pid_t pid, int terminal) {
+    const auto end_midway = [&](pid_t pid, int terminal) {
       while (!HasEnded(pid)) {
         const std::optional<std::uintmax_t> size = TemporaryFileSize(work_);
         if (size && *size >= c.written) {
@@ -771,6 +765,7 @@ TEST_F(WindowsProgramTest, RunsEndedMidwayLeaveNothingBehind) {
         if (poll(&shown, 1, 5) > 0 && read(terminal, discarded, sizeof discarded) < 0) return;
       }
     };
+    options.steps = {{"Input File = ", end_midway}};
     const RunResult result = OnTerminal(options);
     if (c.ctrl_c) {
       EXPECT_EQ(result.exit_code, 0x3A) << result.output;
@@ -810,15 +805,15 @@ TEST_F(WindowsProgramTest, ARunFromExplorerKeepsItsWindowUntilAKey) {
     std::vector<std::string> arguments = {explorer.string()};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     RunOptions options = WineOptions(arguments);
-    options.trigger = "close this window.";
-    options.action = [](pid_t pid, int terminal) {
+    const auto press_a_key = [](pid_t pid, int terminal) {
       // It waits: still running after the prompt, until the key.
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       EXPECT_FALSE(HasEnded(pid));
       EXPECT_EQ(write(terminal, "x", 1), 1);
     };
+    options.steps = {{"close this window.", press_a_key}};
     const RunResult result = OnTerminal(options);
-    EXPECT_TRUE(result.triggered);
+    EXPECT_EQ(result.steps_taken, 1u);
     EXPECT_TRUE(result.output.ends_with(c.last_lines + "Press any key to close this window.\r\n"))
         << result.output;
     EXPECT_EQ(result.exit_code, c.exit_code);
