@@ -41,7 +41,9 @@ inline std::string Lines(const std::vector<std::string>& lines) {
   return text;
 }
 
-inline const std::string kUsage = Lines({
+// The usage text, a string a line: each program ends them with its own line
+// end.
+inline const std::vector<std::string> kUsageLines = {
     "usage:  qelm  inputfile.ext",
     "",
     "Win32 version supports long file names when quoting, e.g. qelm \"l f n.zip\"",
@@ -53,7 +55,8 @@ inline const std::string kUsage = Lines({
     "This means the one, who receives encrypted files needs either the key file",
     "or has to know the corrrect pass phrase!",
     "For absolute security use asymetric cryptosoftware like GNU-PGP.",
-});
+};
+inline const std::string kUsage = Lines(kUsageLines);
 
 // What --version adds to the title: the project's version and its licence.
 inline const std::string kVersionLines =

@@ -236,24 +236,10 @@ class WindowsProgramTest : public FailingRunTest {
   fs::path exe_ = bin_ / "qelm.exe";
 };
 
-const std::vector<std::string> kUsage = {
-    "usage:  qelm  inputfile.ext",
-    "",
-    "Win32 version supports long file names when quoting, e.g. qelm \"l f n.zip\"",
-    "",
-    "Default: encrypt file, except if file ends on .QELM - decrypt",
-    "When crypting, old extension is stored into the stream.",
-    "",
-    "This is an symetric Blowfish CBC encryption utility with RC4 plugin.",
-    "This means the one, who receives encrypted files needs either the key file",
-    "or has to know the corrrect pass phrase!",
-    "For absolute security use asymetric cryptosoftware like GNU-PGP.",
-};
-
 // The title, an empty line and the usage text, as the console shows them.
 std::string UsageTranscript() {
   std::vector<std::string> lines = {kTitle, ""};
-  lines.insert(lines.end(), kUsage.begin(), kUsage.end());
+  lines.insert(lines.end(), kUsageLines.begin(), kUsageLines.end());
   return WindowsLines(lines);
 }
 
@@ -799,7 +785,7 @@ TEST_F(WindowsProgramTest, ARunFromExplorerKeepsItsWindowUntilAKey) {
   for (const Case& c : {
            Case{{WindowsPath(exe_), WindowsPath(dropped / "a.txt")},
                 "Scrambling: Output File = a.QELM\r\n", 0},
-           Case{{WindowsPath(exe_)}, WindowsLines({kUsage.end()[-2], kUsage.back()}), 1},
+           Case{{WindowsPath(exe_)}, WindowsLines({kUsageLines.end()[-2], kUsageLines.back()}), 1},
        }) {
     SCOPED_TRACE(c.arguments.size());
     std::vector<std::string> arguments = {explorer.string()};
