@@ -2,22 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
 #include <string>
+
+#include "tests/hex.h"
 
 namespace qelm {
 namespace {
 
-std::string Hex(const ShortString& bytes) {
-  std::string hex;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    char pair[3];
-    std::snprintf(pair, sizeof pair, "%02x", bytes.Byte(i));
-    hex += pair;
-  }
-  return hex;
-}
+using testing::Hex;
 
 TEST(ConditionKeyTest, KnownAnswers) {
   struct Case {
@@ -38,7 +31,7 @@ TEST(ConditionKeyTest, KnownAnswers) {
        "52961c01aa26a74cc3444"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Hex(ConditionKey(c.pass_phrase)), c.key) << c.pass_phrase;
+    EXPECT_EQ(Hex(ConditionKey(c.pass_phrase).view()), c.key) << c.pass_phrase;
   }
 }
 

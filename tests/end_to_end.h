@@ -16,7 +16,6 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -67,14 +66,6 @@ inline std::string RandomBytes(std::size_t length, unsigned seed) {
   std::mt19937 generator(seed);
   std::string bytes(length, '\0');
   for (char& byte : bytes) byte = static_cast<char>(generator());
-  return bytes;
-}
-
-inline std::string Hex(std::string_view hex) {
-  std::string bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    bytes += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
-  }
   return bytes;
 }
 

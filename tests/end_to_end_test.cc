@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/end_to_end.h"
+#include "tests/hex.h"
+#include "tests/known_answers.h"
 
 namespace qelm::testing {
 namespace {
@@ -82,12 +84,15 @@ TEST_F(EndToEndTest, DecryptionTranscriptWithTypedPassPhrase) {
   EXPECT_EQ(ReadFile(work_ / "report.doc"), content);
 }
 
+// The known answer's blocks, then the trailer: the IV, the format version 15,
+// the extension "txt" and the length 14.
 TEST_F(EndToEndTest, DecryptsTheKnownAnswer) {
-  WriteFile(work_ / "x.QELM",
-            Hex("b3a17459a63e1e8acb4cfc22db012052" "0001020304050607" "0f" "747874" "0e000000"));
+  const std::string trailer = FromHex("0001020304050607" "0f" "747874" "0e000000");
+  WriteFile(work_ / "x.QELM", FromHex(kKnownCiphertextHex) + trailer);
   const RunResult result = Qelm("x.QELM");
   EXPECT_EQ(result.output, TypedTranscript(6, "x.QELM", "Decrypt: ", "x.txt"));
-  EXPECT_EQ(ReadFile(work_ / "x.txt"), "Hello, world!\n");
+  // Without the two pad bytes.
+  EXPECT_EQ(ReadFile(work_ / "x.txt"), kKnownPlaintext.substr(0, 14));
 }
 
 TEST_F(EndToEndTest, RoundTripsByteForByte) {
