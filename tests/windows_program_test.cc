@@ -33,7 +33,7 @@ namespace {
 
 using namespace std::string_literals;
 
-const fs::path kWine = "/usr/lib/wine/wine64";
+const fs::path kWine = QELM_WINE;
 const fs::path kWindowsProgram = QELM_WINDOWS_PROGRAM;
 // Wine wants an absolute prefix; it lives in the Windows build tree.
 const fs::path kPrefix = kWindowsProgram.parent_path() / "wine-prefix";
@@ -938,7 +938,7 @@ class WindowsInstallerTest : public WindowsProgramTest {
   // Runs a Wine tool, its output through a file (scripts/wine-run).
   RunResult Wine(std::vector<std::string> arguments) const {
     RunOptions options = WineOptions(std::move(arguments));
-    options.arguments[2] = QELM_SOURCE_DIR "/scripts/wine-run";
+    options.arguments.insert(options.arguments.begin() + 2, QELM_SOURCE_DIR "/scripts/wine-run");
     return Execute(options);
   }
 
