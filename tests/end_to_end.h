@@ -34,9 +34,11 @@ inline const std::string kPrompt = "Default/private secret pass phrase file not 
 inline const std::string kRepeatPrompt = "Repeat pass phrase:";
 inline const std::string kCorrection = "Please correct the problem and try again...";
 
-inline std::string Lines(const std::vector<std::string>& lines) {
+// `lines`, each ended with `line_end`.
+inline std::string Lines(const std::vector<std::string>& lines,
+                         const std::string& line_end = "\n") {
   std::string text;
-  for (const std::string& line : lines) text += line + "\n";
+  for (const std::string& line : lines) text += line + line_end;
   return text;
 }
 

@@ -152,11 +152,7 @@ std::string ShownText(const std::string& raw) {
 // The line end of the Windows program's transcript or the Linux program's.
 std::string LineEnd(bool windows) { return windows ? "\r\n" : "\n"; }
 
-std::string WindowsLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
+std::string WindowsLines(const std::vector<std::string>& lines) { return Lines(lines, "\r\n"); }
 
 // Runs in work/ like the Linux program's tests; the Windows program is
 // bin/qelm.exe and finds qelm.key like the Linux one does.
