@@ -2,16 +2,13 @@
 // transcript, exit code and the files it leaves.
 
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -23,6 +20,7 @@
 #include "tests/end_to_end.h"
 #include "tests/hex.h"
 #include "tests/known_answers.h"
+#include "tests/posix_fixtures.h"
 
 namespace qelm::testing {
 namespace {
@@ -261,11 +259,7 @@ TEST_F(FailingRunTest, InputsThatCannotBeRead) {
   WriteFile(work_ / "plain", "a file, not a directory");
   ASSERT_EQ(mkfifo((work_ / "pipe.txt").c_str(), 0644), 0);
   fs::create_symlink("loop.txt", work_ / "loop.txt");
-  const int unix_socket = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address = {};
-  address.sun_family = AF_UNIX;
-  std::strcpy(address.sun_path, (work_ / "socket.txt").c_str());
-  ASSERT_EQ(bind(unix_socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  MakeSocket(work_ / "socket.txt");
   struct Case {
     std::string input;
     std::string output;
@@ -293,7 +287,6 @@ TEST_F(FailingRunTest, InputsThatCannotBeRead) {
     EXPECT_EQ(result.exit_code, c.exit_code);
     ExpectNothingWritten({"folder.txt", "pipe.txt", "plain", "loop.txt", "socket.txt"}, c.output);
   }
-  close(unix_socket);
 }
 
 TEST_F(FailingRunTest, InputTooLargeForTheFormat) {
