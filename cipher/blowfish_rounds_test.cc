@@ -8,6 +8,7 @@
 
 #include "cipher/pi_table.h"
 #include "tests/hex.h"
+#include "tests/known_answers.h"
 
 namespace qelm::blowfish {
 namespace {
@@ -73,22 +74,7 @@ struct PublishedKeyState {
 // Round trips cannot tell a wrong F or a wrong round order; the published
 // vectors can.
 TEST(BlowfishRoundsTest, ReproduceThePublishedVectors) {
-  struct Case {
-    const char* key;
-    const char* plaintext;
-    const char* ciphertext;
-  };
-  const Case cases[] = {
-      {"0000000000000000", "0000000000000000", "4ef997456198dd78"},
-      {"ffffffffffffffff", "ffffffffffffffff", "51866fd5b85ecb8a"},
-      {"3000000000000000", "1000000000000001", "7d856f9a613063f2"},
-      {"0123456789abcdef", "1111111111111111", "61f9c3802281b096"},
-      {"fedcba9876543210", "0123456789abcdef", "0aceab0fc6a0a28d"},
-      {"7ca110454a1a6e57", "01a1d6d039776742", "59c68245eb05282b"},
-      {"f0", "fedcba9876543210", "f9ad597c49db005e"},
-      {"f0e1d2c3b4a5968778695a4b3c2d1e0f0011223344556677", "fedcba9876543210", "05044b62fa52d080"},
-  };
-  for (const Case& c : cases) {
+  for (const testing::BlowfishVector& c : testing::kBlowfishVectors) {
     SCOPED_TRACE(c.key);
     const PublishedKeyState state(FromHex(c.key));
     const std::string plaintext = FromHex(c.plaintext);
