@@ -18,6 +18,7 @@ SANITIZE_BUILD := build-sanitize
 BENCH_BUILD := build-bench
 FUZZ_BUILD := build-fuzz
 WINDOWS_BUILD := build-win
+# As cmake/wine.cmake names it for the builds' tests.
 WINE := /usr/lib/wine/wine64
 CMAKE_FLAGS := -DQELM_WERROR=ON
 # Each run's results stay in the tree's test-results*.xml, where the CI looks
@@ -134,7 +135,7 @@ test-windows:
 	./scripts/ensure-packages cmake g++ make libgtest-dev googletest \
 	  g++-mingw-w64-x86-64-posix wine64 zip wixl msitools libsimde-dev
 	$(WINDOWS_TOOLCHAIN) cmake -S . -B $(WINDOWS_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release \
-	  -DQELM_TESTS=ON -DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/wine-run >/dev/null
+	  -DQELM_TESTS=ON '-DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/wine-run;$(WINE)' >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j2
 	@# One prefix for every Wine run; Wine's helpers write to the log, not a pipe.
 	test -f $(WINDOWS_BUILD)/wine-prefix/system.reg || \

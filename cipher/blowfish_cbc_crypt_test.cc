@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,10 +10,15 @@
 #include "cipher/file_words.h"
 #include "cipher/key_conditioning.h"
 #include "tests/cipher_setup.h"
+#include "tests/hex.h"
+#include "tests/known_answers.h"
 
 namespace qelm {
 namespace {
 
+using testing::Hex;
+using testing::kKnownCiphertextHex;
+using testing::kKnownPlaintext;
 using Words = std::vector<std::uint32_t>;
 
 class Inspected : public BlowfishCbcCrypt {
@@ -32,7 +36,7 @@ class Inspected : public BlowfishCbcCrypt {
   }
 };
 
-class BlowfishCbcCryptTest : public testing::Test {
+class BlowfishCbcCryptTest : public ::testing::Test {
  protected:
   static constexpr CipherBlock kIV = {0x03020100, 0x07060504};  // IV bytes 00 to 07
 
@@ -54,32 +58,24 @@ class BlowfishCbcCryptTest : public testing::Test {
   const Inspected keyed_ = Crypt::Make<Inspected>(ConditionKey("secret"), TestSetup());
 };
 
-std::string Hex(const Words& words) {
-  std::string hex;
-  for (const std::uint32_t word : words) {
-    for (int b = 0; b < 4; ++b) {
-      char pair[3];
-      std::snprintf(pair, sizeof pair, "%02x", (word >> (8 * b)) & 0xFF);
-      hex += pair;
-    }
-  }
-  return hex;
+// The bytes a file holds of `words`.
+std::string FileBytes(Words words) {
+  WordsToFile(words.data(), words.size());
+  return {reinterpret_cast<const char*>(words.data()), 4 * words.size()};
 }
 
 TEST_F(BlowfishCbcCryptTest, KnownAnswer) {
-  const char plaintext[] = "Hello, world!\n\x00\x01";
   Inspected cipher = Cipher();
   Words buffer(4);
-  std::memcpy(buffer.data(), plaintext, 16);
+  std::memcpy(buffer.data(), kKnownPlaintext.data(), 16);
   WordsFromFile(buffer.data(), 4);
 
   cipher.EnCrypt(buffer.data(), 4);
-  EXPECT_EQ(Hex(buffer), "b3a17459a63e1e8acb4cfc22db012052");
+  EXPECT_EQ(Hex(FileBytes(buffer)), kKnownCiphertextHex);
 
   cipher.ResetChain();
   cipher.DeCrypt(buffer.data(), 4);
-  WordsToFile(buffer.data(), 4);
-  EXPECT_EQ(std::memcmp(buffer.data(), plaintext, 16), 0);
+  EXPECT_EQ(FileBytes(buffer), kKnownPlaintext);
 }
 
 TEST_F(BlowfishCbcCryptTest, CountIsInWordsAndAnOddCountTakesInTheNextWord) {
@@ -90,7 +86,7 @@ TEST_F(BlowfishCbcCryptTest, CountIsInWordsAndAnOddCountTakesInTheNextWord) {
   const Case cases[] = {{0, 0}, {-1, 0}, {-32768, 0}, {1, 2}, {2, 2}, {3, 4}, {5, 6}, {6, 6}};
   for (const bool decrypting : {false, true}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << (decrypting ? "DeCrypt " : "EnCrypt ") << c.count);
+      SCOPED_TRACE(::testing::Message() << (decrypting ? "DeCrypt " : "EnCrypt ") << c.count);
       Inspected cipher = Cipher();
       const Words before = Pattern(8);
       Words buffer = before;
@@ -124,7 +120,7 @@ TEST_F(BlowfishCbcCryptTest, CallsWithEvenCountsContinueOneChain) {
   // Each split ends with the rest of the buffer.
   const std::vector<std::vector<std::size_t>> splits = {{11264}, {2, 4, 6, 8, 30}, {8, 11254, 2}};
   for (const std::vector<std::size_t>& pieces : splits) {
-    SCOPED_TRACE(testing::Message() << "first piece " << pieces[0]);
+    SCOPED_TRACE(::testing::Message() << "first piece " << pieces[0]);
     Inspected encrypter = Cipher();
     Inspected decrypter = Cipher();
     Words encrypted = plaintext;
@@ -147,7 +143,7 @@ TEST_F(BlowfishCbcCryptTest, CallsWithEvenCountsContinueOneChain) {
 // block by block.
 TEST_F(BlowfishCbcCryptTest, DecryptionInOneCallMatchesBlockByBlock) {
   for (std::int16_t count = 1; count <= 41; ++count) {
-    SCOPED_TRACE(testing::Message() << "count " << count);
+    SCOPED_TRACE(::testing::Message() << "count " << count);
     const std::size_t covered = 2 * static_cast<std::size_t>((count + 1) / 2);
     const Words plaintext = Pattern(covered + 2);
 

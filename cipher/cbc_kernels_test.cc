@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "cipher/cbc_kernel_test.h"
 #include "cipher/file_words.h"
+#include "tests/hex.h"
+#include "tests/known_answers.h"
 
 namespace qelm::blowfish {
 namespace {
@@ -14,6 +18,10 @@ namespace {
 using kernel_tests::CbcKernelTest;
 using kernel_tests::Kernel;
 using kernel_tests::Words;
+using testing::FromHex;
+using testing::kKnownChain;
+using testing::kKnownCiphertextHex;
+using testing::kKnownPlaintext;
 
 // Only the kernels this processor runs, so that none is skipped.
 std::vector<Kernel> EveryKernelThatRunsHere() {
@@ -28,18 +36,17 @@ std::vector<Kernel> EveryKernelThatRunsHere() {
 }
 
 TEST_P(CbcKernelTest, KnownAnswer) {
-  const char plaintext[] = "Hello, world!\n\x00\x01";
-  const char ciphertext[] = "\xb3\xa1\x74\x59\xa6\x3e\x1e\x8a\xcb\x4c\xfc\x22\xdb\x01\x20\x52";
-  const char* from = GetParam().encrypting ? plaintext : ciphertext;
-  const char* to = GetParam().encrypting ? ciphertext : plaintext;
+  const std::string ciphertext = FromHex(kKnownCiphertextHex);
+  const std::string_view from = GetParam().encrypting ? kKnownPlaintext : ciphertext;
+  const std::string_view to = GetParam().encrypting ? ciphertext : kKnownPlaintext;
   Words buffer(4);
-  std::memcpy(buffer.data(), from, 16);
+  std::memcpy(buffer.data(), from.data(), 16);
   WordsFromFile(buffer.data(), 4);
   CipherBlock chain = kIV;
   Run(buffer.data(), 2, chain);
   WordsToFile(buffer.data(), 4);
-  EXPECT_EQ(std::memcmp(buffer.data(), to, 16), 0);
-  EXPECT_EQ(chain, (CipherBlock{std::uint32_t{0x22fc4ccb}, std::uint32_t{0x522001db}}));
+  EXPECT_EQ(std::memcmp(buffer.data(), to.data(), 16), 0);
+  EXPECT_EQ(chain, kKnownChain);
 }
 
 // Kernels work on batches of blocks and larger buffers; every length must come
@@ -54,7 +61,7 @@ TEST_P(CbcKernelTest, EqualsTheReferenceAroundEveryBatchBoundary) {
     lengths.push_back(bytes / 8);
   }
   for (const std::size_t blocks : lengths) {
-    SCOPED_TRACE(testing::Message() << blocks << " blocks");
+    SCOPED_TRACE(::testing::Message() << blocks << " blocks");
     const Words original = Pattern(2 * blocks + 2);
     Words expected = original;
     CipherBlock expected_chain = kIV;
@@ -78,7 +85,7 @@ TEST_P(CbcKernelTest, CallsContinueOneChain) {
   const std::vector<std::vector<std::size_t>> splits = {
       {1}, {5, 6, 7}, {13, 0, 2, 64, 1}, {kBlocks - 1}, {128, 129, 1}, {127, 0, 130}};
   for (const std::vector<std::size_t>& pieces : splits) {
-    SCOPED_TRACE(testing::Message() << "first piece " << pieces[0]);
+    SCOPED_TRACE(::testing::Message() << "first piece " << pieces[0]);
     Words buffer = original;
     CipherBlock chain = kIV;
     std::size_t start = 0;
@@ -92,7 +99,7 @@ TEST_P(CbcKernelTest, CallsContinueOneChain) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, CbcKernelTest, testing::ValuesIn(EveryKernelThatRunsHere()),
+INSTANTIATE_TEST_SUITE_P(Kernels, CbcKernelTest, ::testing::ValuesIn(EveryKernelThatRunsHere()),
                          kernel_tests::KernelName);
 
 TEST(CbcKernelChoiceTest, PortableIsForcedAndOtherwiseTheFirstKernelThatRunsHere) {

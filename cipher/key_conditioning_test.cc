@@ -2,43 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
 #include <string>
+
+#include "tests/hex.h"
+#include "tests/known_answers.h"
 
 namespace qelm {
 namespace {
 
-std::string Hex(const ShortString& bytes) {
-  std::string hex;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    char pair[3];
-    std::snprintf(pair, sizeof pair, "%02x", bytes.Byte(i));
-    hex += pair;
-  }
-  return hex;
-}
+using testing::Hex;
 
+// Twice through, so that each answer also follows the other and state left
+// over from an earlier call would show.
 TEST(ConditionKeyTest, KnownAnswers) {
-  struct Case {
-    const char* pass_phrase;
-    const char* key;
-  };
-  // "secret" comes after "K" as well as first, so state left over from an
-  // earlier call would show.
-  const Case cases[] = {
-      {"secret",
-       "426f67062acbd03a11d59fdc7acba8c9a09f3d74da77380979f72c67be3c582801162c11ff2aefd04e76f98afae"
-       "52961c01aa26a74cc3444"},
-      {"K",
-       "016a2d5d1656f5ed89b7eed31c45a335082a7a154a403e41aafff78d20cffdf78b5de20acb2f645283abc996c42"
-       "cf4b996ceaf50b30e23ce"},
-      {"secret",
-       "426f67062acbd03a11d59fdc7acba8c9a09f3d74da77380979f72c67be3c582801162c11ff2aefd04e76f98afae"
-       "52961c01aa26a74cc3444"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Hex(ConditionKey(c.pass_phrase)), c.key) << c.pass_phrase;
+  for (int round = 0; round < 2; ++round) {
+    for (const testing::ConditionedKey& c : testing::kConditionedKeys) {
+      EXPECT_EQ(Hex(ConditionKey(c.pass_phrase).view()), c.key) << c.pass_phrase;
+    }
   }
 }
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/platform.h"
-#include "tests/temp_dir.h"
+#include "tests/posix_fixtures.h"
 
 namespace qelm {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "runtime/environment.h"
 #include "runtime/path.h"
+#include "tests/posix_fixtures.h"
 #include "tests/temp_dir.h"
 
 namespace qelm {

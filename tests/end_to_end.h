@@ -16,7 +16,7 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -34,13 +34,17 @@ inline const std::string kPrompt = "Default/private secret pass phrase file not 
 inline const std::string kRepeatPrompt = "Repeat pass phrase:";
 inline const std::string kCorrection = "Please correct the problem and try again...";
 
-inline std::string Lines(const std::vector<std::string>& lines) {
+// `lines`, each ended with `line_end`.
+inline std::string Lines(const std::vector<std::string>& lines,
+                         const std::string& line_end = "\n") {
   std::string text;
-  for (const std::string& line : lines) text += line + "\n";
+  for (const std::string& line : lines) text += line + line_end;
   return text;
 }
 
-inline const std::string kUsage = Lines({
+// The usage text, a string a line: each program ends them with its own line
+// end.
+inline const std::vector<std::string> kUsageLines = {
     "usage:  qelm  inputfile.ext",
     "",
     "Win32 version supports long file names when quoting, e.g. qelm \"l f n.zip\"",
@@ -52,7 +56,8 @@ inline const std::string kUsage = Lines({
     "This means the one, who receives encrypted files needs either the key file",
     "or has to know the corrrect pass phrase!",
     "For absolute security use asymetric cryptosoftware like GNU-PGP.",
-});
+};
+inline const std::string kUsage = Lines(kUsageLines);
 
 // What --version adds to the title: the project's version and its licence.
 inline const std::string kVersionLines =
@@ -63,14 +68,6 @@ inline std::string RandomBytes(std::size_t length, unsigned seed) {
   std::mt19937 generator(seed);
   std::string bytes(length, '\0');
   for (char& byte : bytes) byte = static_cast<char>(generator());
-  return bytes;
-}
-
-inline std::string Hex(std::string_view hex) {
-  std::string bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    bytes += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
-  }
   return bytes;
 }
 
@@ -87,6 +84,12 @@ inline void WaitForEchoOff(int terminal) {
 inline void Type(int terminal, const std::string& text) {
   WaitForEchoOff(terminal);
   ASSERT_EQ(write(terminal, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+}
+
+// A step that types `text` once the output holds `wait_for`.
+inline Step TypeAfter(std::string wait_for, std::string text) {
+  return {std::move(wait_for),
+          [text = std::move(text)](pid_t, int terminal) { Type(terminal, text); }};
 }
 
 // The size of the file that process `pid` holds open in `dir`, other than

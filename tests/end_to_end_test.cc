@@ -2,16 +2,13 @@
 // transcript, exit code and the files it leaves.
 
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -21,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/end_to_end.h"
+#include "tests/hex.h"
+#include "tests/known_answers.h"
+#include "tests/posix_fixtures.h"
 
 namespace qelm::testing {
 namespace {
@@ -82,12 +82,15 @@ TEST_F(EndToEndTest, DecryptionTranscriptWithTypedPassPhrase) {
   EXPECT_EQ(ReadFile(work_ / "report.doc"), content);
 }
 
+// The known answer's blocks, then the trailer: the IV, the format version 15,
+// the extension "txt" and the length 14.
 TEST_F(EndToEndTest, DecryptsTheKnownAnswer) {
-  WriteFile(work_ / "x.QELM",
-            Hex("b3a17459a63e1e8acb4cfc22db012052" "0001020304050607" "0f" "747874" "0e000000"));
+  const std::string trailer = FromHex("0001020304050607" "0f" "747874" "0e000000");
+  WriteFile(work_ / "x.QELM", FromHex(kKnownCiphertextHex) + trailer);
   const RunResult result = Qelm("x.QELM");
   EXPECT_EQ(result.output, TypedTranscript(6, "x.QELM", "Decrypt: ", "x.txt"));
-  EXPECT_EQ(ReadFile(work_ / "x.txt"), "Hello, world!\n");
+  // Without the two pad bytes.
+  EXPECT_EQ(ReadFile(work_ / "x.txt"), kKnownPlaintext.substr(0, 14));
 }
 
 TEST_F(EndToEndTest, RoundTripsByteForByte) {
@@ -256,11 +259,7 @@ TEST_F(FailingRunTest, InputsThatCannotBeRead) {
   WriteFile(work_ / "plain", "a file, not a directory");
   ASSERT_EQ(mkfifo((work_ / "pipe.txt").c_str(), 0644), 0);
   fs::create_symlink("loop.txt", work_ / "loop.txt");
-  const int unix_socket = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address = {};
-  address.sun_family = AF_UNIX;
-  std::strcpy(address.sun_path, (work_ / "socket.txt").c_str());
-  ASSERT_EQ(bind(unix_socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  MakeSocket(work_ / "socket.txt");
   struct Case {
     std::string input;
     std::string output;
@@ -288,7 +287,6 @@ TEST_F(FailingRunTest, InputsThatCannotBeRead) {
     EXPECT_EQ(result.exit_code, c.exit_code);
     ExpectNothingWritten({"folder.txt", "pipe.txt", "plain", "loop.txt", "socket.txt"}, c.output);
   }
-  close(unix_socket);
 }
 
 TEST_F(FailingRunTest, InputTooLargeForTheFormat) {
@@ -371,15 +369,15 @@ TEST_F(FailingRunTest, InterruptedRuns) {
                                   SIGVTALRM, SIGPROF, SIGXFSZ}) {
     SCOPED_TRACE(signal_number);
     RunOptions options = Options({"big.bin"});
-    options.trigger = "Scrambling: ";
     // Interrupt once the output is being written.
-    options.action = [&](pid_t pid, int) {
+    const auto interrupt = [&](pid_t pid, int) {
       WaitForOutput(pid, "big.bin");
       kill(pid, signal_number);
     };
+    options.steps = {{"Scrambling: ", interrupt}};
     WriteFile(work_ / "big.QELM", "old output");
     const RunResult result = Execute(options);
-    EXPECT_TRUE(result.triggered);
+    EXPECT_EQ(result.steps_taken, 1u);
     EXPECT_EQ(result.signal, signal_number);
     ExpectNothingWritten({"big.bin"}, "big.QELM");
   }
@@ -534,12 +532,10 @@ TEST_F(TerminalTest, PassPhraseTypedOnTheTerminalIsNotShown) {
   const std::string phrase = "Zq7-typed-phrase";
   RunOptions options = Options({"t.txt"});
   options.terminal_columns = 80;
-  options.trigger = kPrompt + "\r\n";
-  options.action = [&](pid_t, int terminal) { Type(terminal, phrase + "\r"); };
-  options.next_trigger = kRepeatPrompt + "\r\n";
-  options.next_action = options.action;
+  options.steps = {TypeAfter(kPrompt + "\r\n", phrase + "\r"),
+                   TypeAfter(kRepeatPrompt + "\r\n", phrase + "\r")};
   const RunResult result = Execute(options);
-  EXPECT_TRUE(result.next_triggered);
+  EXPECT_EQ(result.steps_taken, 2u);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.output.find("Zq7"), std::string::npos) << result.output;
   EXPECT_NE(result.output.find(kPrompt + "\r\n\r\n" + kRepeatPrompt +
@@ -566,10 +562,8 @@ TEST_F(TerminalTest, TypedPassPhraseKeepsAt254Characters) {
   WriteFile(work_ / "t.txt", "t");
   RunOptions options = Options({"t.txt"});
   options.terminal_columns = 80;
-  options.trigger = kPrompt + "\r\n";
-  options.action = [&](pid_t, int terminal) { Type(terminal, std::string(300, 'p') + "\r"); };
-  options.next_trigger = kRepeatPrompt + "\r\n";
-  options.next_action = options.action;
+  const std::string typed = std::string(300, 'p') + "\r";
+  options.steps = {TypeAfter(kPrompt + "\r\n", typed), TypeAfter(kRepeatPrompt + "\r\n", typed)};
   EXPECT_NE(Execute(options).output.find("original key length = 254\r\n"), std::string::npos);
 }
 
@@ -577,8 +571,7 @@ TEST_F(TerminalTest, InterruptAtThePromptRestoresTheTerminal) {
   WriteFile(work_ / "t.txt", "t");
   RunOptions options = Options({"t.txt"});
   options.terminal_columns = 80;
-  options.trigger = kPrompt + "\r\n";
-  options.action = [&](pid_t, int terminal) { Type(terminal, "\x03"); };
+  options.steps = {TypeAfter(kPrompt + "\r\n", "\x03")};
   // The prompt is read in raw mode; every setting it changes comes back.
   termios settings = {};
   options.after_exit = [&](int terminal) { ASSERT_EQ(tcgetattr(terminal, &settings), 0); };

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/end_to_end.h"
+#include "tests/posix_fixtures.h"
 
 namespace qelm::testing {
 namespace {

@@ -70,14 +70,14 @@ TEST_F(FailingRunTest, QuitWithCoreDumpsAllowedLeavesNoCoreDump) {
   fs::resize_file(work_ / "big.bin", 128 * 1024 * 1024);
   RunOptions options = Options({"big.bin"});
   options.core_size_limit = RLIM_INFINITY;
-  options.trigger = "Scrambling: ";
-  options.action = [&](pid_t pid, int) {
+  const auto quit = [&](pid_t pid, int) {
     WaitForOutput(pid, "big.bin");
     kill(pid, SIGQUIT);
   };
+  options.steps = {{"Scrambling: ", quit}};
   WriteFile(work_ / "big.QELM", "old output");
   const RunResult result = Execute(options);
-  EXPECT_TRUE(result.triggered);
+  EXPECT_EQ(result.steps_taken, 1u);
   EXPECT_EQ(result.signal, SIGQUIT);
   EXPECT_FALSE(result.core_dumped);
   ExpectNothingWritten({"big.bin"}, "big.QELM");
@@ -117,8 +117,7 @@ TEST_F(FailingRunTest, RunIsClosedToTheUsersOtherProcesses) {
   const std::string content = RandomBytes(64 * 1024 * 1024, 25);
   WriteFile(work_ / "big.bin", content);
   const std::vector<std::string> before = NamesIn(work_);
-  options.trigger = "Scrambling: ";
-  options.action = [&](pid_t pid, int) {
+  const auto look_while_writing = [&](pid_t pid, int) {
     WaitForOutput(pid, "big.bin");
     // The system gives the entries of a process that may not be dumped to root.
     struct stat status = {};
@@ -127,13 +126,14 @@ TEST_F(FailingRunTest, RunIsClosedToTheUsersOtherProcesses) {
     EXPECT_EQ(OpenMemoryAsTheSameUser(pid), EACCES);
     EXPECT_EQ(NamesIn(work_), before);
   };
+  options.steps = {{"Scrambling: ", look_while_writing}};
   const RunResult result = Execute(options);
-  EXPECT_TRUE(result.triggered);
+  EXPECT_EQ(result.steps_taken, 1u);
   ASSERT_EQ(result.exit_code, 0) << result.output << result.errors;
   EXPECT_EQ(OtherFiles({"big.bin", "big.QELM", "qelm.key"}), std::vector<std::string>{});
   fs::remove(work_ / "big.bin");
   options.arguments = {"big.QELM"};
-  options.trigger.clear();
+  options.steps.clear();
   ASSERT_EQ(Execute(options).exit_code, 0);
   EXPECT_TRUE(ReadFile(work_ / "big.bin") == content);
 }
@@ -214,10 +214,8 @@ TEST_F(EndToEndTest, EveryEndingWipesTheKey) {
     if (!c.piped.empty()) options.input = c.piped + "\n";
     if (!c.typed.empty()) {
       options.terminal_columns = 80;
-      options.trigger = kPrompt + "\r\n";
-      options.action = [&](pid_t, int terminal) { Type(terminal, c.typed[0] + "\r"); };
-      options.next_trigger = kRepeatPrompt + "\r\n";
-      options.next_action = [&](pid_t, int terminal) { Type(terminal, c.typed[1] + "\r"); };
+      options.steps = {TypeAfter(kPrompt + "\r\n", c.typed[0] + "\r"),
+                       TypeAfter(kRepeatPrompt + "\r\n", c.typed[1] + "\r")};
     }
     const RunResult result = Execute(options);
     const std::string reported = result.output + result.errors;

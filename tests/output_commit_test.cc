@@ -88,9 +88,8 @@ TEST_F(FailingRunTest, KilledRunLeavesNothingBehind) {
   for (const int quarters : {0, 1, 2, 3, 4}) {
     SCOPED_TRACE(std::to_string(quarters) + " quarters written");
     RunOptions options = Options({"big.bin"});
-    options.trigger = "Scrambling: ";
     bool killed = false;
-    options.action = [&](pid_t pid, int) {
+    const auto kill_after_quarters = [&](pid_t pid, int) {
       std::optional<std::uintmax_t> size;
       for (int i = 0; i < 100000; ++i) {
         size = OutputSizeIn(pid, work_, work_ / "big.bin");
@@ -101,8 +100,9 @@ TEST_F(FailingRunTest, KilledRunLeavesNothingBehind) {
       EXPECT_EQ(NamesIn(work_), before);
       killed = size.has_value() && kill(pid, SIGKILL) == 0;
     };
+    options.steps = {{"Scrambling: ", kill_after_quarters}};
     const RunResult result = Execute(options);
-    EXPECT_TRUE(result.triggered);
+    EXPECT_EQ(result.steps_taken, 1u);
     EXPECT_EQ(NamesIn(work_), before);
     if (!killed || result.signal != SIGKILL) {
       EXPECT_EQ(result.exit_code, 0);
@@ -131,9 +131,8 @@ TEST_F(FailingRunTest, NamedTemporaryFileWithoutProc) {
 
   RunOptions options = Options({"big.bin"});
   options.without_proc = true;
-  options.trigger = "Scrambling: ";
   bool named = false;
-  options.action = [&](pid_t pid, int) {
+  const auto terminate_once_named = [&](pid_t pid, int) {
     for (int i = 0; i < 10000 && !named; ++i) {
       for (const std::string& name : OtherFiles({"big.bin", "big.QELM", "qelm.key"})) {
         named = name.starts_with(".qelm-") && name.size() == 12;
@@ -142,12 +141,13 @@ TEST_F(FailingRunTest, NamedTemporaryFileWithoutProc) {
     }
     kill(pid, SIGTERM);
   };
+  options.steps = {{"Scrambling: ", terminate_once_named}};
   const RunResult interrupted = Execute(options);
   EXPECT_TRUE(named);
   EXPECT_EQ(interrupted.signal, SIGTERM);
   ExpectNothingWritten({"big.bin"}, "big.QELM");
 
-  options.trigger.clear();
+  options.steps.clear();
   ASSERT_EQ(Execute(options).exit_code, kExitCodeWithoutProc);
   EXPECT_EQ(fs::status(work_ / "big.QELM").permissions(), fs::perms(0640));
   fs::remove(work_ / "big.bin");

@@ -124,16 +124,14 @@ TEST_F(TypedPassPhraseTest, EditingKeys) {
     const std::string settings = c.stty_settings.empty() ? "" : stty + " " + c.stty_settings + "; ";
     RunOptions options = Shell("set -m; " + settings + "\"$0\" t.txt");
     options.terminal_columns = 80;
-    options.trigger = kPrompt + "\r\n";
-    options.action = [&](pid_t, int terminal) {
+    const auto type_bursts = [&](pid_t, int terminal) {
       for (std::size_t i = 0; i + 1 < c.bursts.size(); ++i) TypeAndPause(terminal, c.bursts[i]);
       Type(terminal, c.bursts.back());
     };
     // The same keys make the same pass phrase the second time.
-    options.next_trigger = kRepeatPrompt + "\r\n";
-    options.next_action = options.action;
+    options.steps = {{kPrompt + "\r\n", type_bursts}, {kRepeatPrompt + "\r\n", type_bursts}};
     const RunResult result = Execute(options);
-    EXPECT_TRUE(result.next_triggered);
+    EXPECT_EQ(result.steps_taken, 2u);
     EXPECT_EQ(result.exit_code, 0) << result.output;
     EXPECT_NE(result.output.find(KeyLength(c.pass_phrase.size()) + "\r\n"), std::string::npos)
         << result.output;
@@ -174,10 +172,8 @@ TEST_F(TypedPassPhraseTest, EditingKeysOnWholeCharacters) {
     RunOptions options = Options({"t.txt"});
     options.environment["LC_ALL"] = c.locale;
     options.terminal_columns = 80;
-    options.trigger = kPrompt + "\r\n";
-    options.action = [&](pid_t, int terminal) { Type(terminal, c.typed); };
-    options.next_trigger = kRepeatPrompt + "\r\n";
-    options.next_action = options.action;
+    options.steps = {TypeAfter(kPrompt + "\r\n", c.typed),
+                     TypeAfter(kRepeatPrompt + "\r\n", c.typed)};
     const RunResult result = Execute(options);
     EXPECT_EQ(result.exit_code, 0) << result.output;
     EXPECT_NE(result.output.find(KeyLength(c.pass_phrase.size()) + "\r\n"), std::string::npos)
@@ -202,8 +198,7 @@ TEST_F(TypedPassPhraseTest, StoppedAndContinuedWhileTyping) {
   // continues the job.
   RunOptions options = Shell("set -m; \"$0\" t.txt; read answer; fg");
   options.terminal_columns = 80;
-  options.trigger = kPrompt + "\r\n";
-  options.action = [&](pid_t, int terminal) {
+  const auto stop_and_continue = [&](pid_t, int terminal) {
     TypeAndPause(terminal, "abc");
     const pid_t job = tcgetpgrp(terminal);
     ASSERT_GT(job, 0);
@@ -216,11 +211,10 @@ TEST_F(TypedPassPhraseTest, StoppedAndContinuedWhileTyping) {
     ASSERT_EQ(write(terminal, "\n", 1), 1);
     Type(terminal, "def\r");
   };
-  options.next_trigger = kRepeatPrompt + "\r\n";
-  options.next_action = [](pid_t, int terminal) { Type(terminal, "abcdef\r"); };
+  options.steps = {{kPrompt + "\r\n", stop_and_continue},
+                   TypeAfter(kRepeatPrompt + "\r\n", "abcdef\r")};
   const RunResult result = Execute(options);
-  EXPECT_TRUE(result.triggered);
-  EXPECT_TRUE(result.next_triggered);
+  EXPECT_EQ(result.steps_taken, 2u);
   EXPECT_EQ(result.exit_code, 0) << result.output;
   EXPECT_NE(result.output.find(KeyLength(6) + "\r\n"), std::string::npos) << result.output;
   ExpectDecryptsWith("abcdef", content);
@@ -244,10 +238,8 @@ TEST_F(TypedPassPhraseTest, PromptReachesTheTerminalWhenOutputGoesElsewhere) {
     WriteFile(work_ / "t.txt", "t");
     RunOptions options = Shell("exec \"$0\" t.txt " + c.redirection);
     options.terminal_columns = 80;
-    options.trigger = kPrompt + "\r\n";
-    options.action = [&](pid_t, int terminal) { Type(terminal, "typed!\r"); };
-    options.next_trigger = kRepeatPrompt + "\r\n";
-    options.next_action = options.action;
+    options.steps = {TypeAfter(kPrompt + "\r\n", "typed!\r"),
+                     TypeAfter(kRepeatPrompt + "\r\n", "typed!\r")};
     RunResult result = Execute(options);
     EXPECT_EQ(result.exit_code, 0);
     const std::string shown = WithoutCarriageReturns(result.output);
@@ -287,10 +279,8 @@ TEST_F(TypedPassPhraseTest, EncryptingAsksTwice) {
     WriteFile(work_ / "t.txt", content);
     RunOptions options = Options({"t.txt"});
     options.terminal_columns = 80;
-    options.trigger = kPrompt + "\r\n";
-    options.action = [&](pid_t, int terminal) { Type(terminal, c.first); };
-    options.next_trigger = kRepeatPrompt + "\r\n";
-    options.next_action = [&](pid_t, int terminal) { Type(terminal, c.second); };
+    options.steps = {TypeAfter(kPrompt + "\r\n", c.first),
+                     TypeAfter(kRepeatPrompt + "\r\n", c.second)};
     const RunResult result = Execute(options);
     const std::string shown = WithoutCarriageReturns(result.output);
     if (c.pass_phrase) {
@@ -313,10 +303,8 @@ TEST_F(TypedPassPhraseTest, DifferentEntriesShownOnTheTerminalWhenOutputGoesElse
   WriteFile(work_ / "t.txt", "t");
   RunOptions options = Shell("exec \"$0\" t.txt > out.log");
   options.terminal_columns = 80;
-  options.trigger = kPrompt + "\r\n";
-  options.action = [&](pid_t, int terminal) { Type(terminal, "secret\r"); };
-  options.next_trigger = kRepeatPrompt + "\r\n";
-  options.next_action = [&](pid_t, int terminal) { Type(terminal, "secreT\r"); };
+  options.steps = {TypeAfter(kPrompt + "\r\n", "secret\r"),
+                   TypeAfter(kRepeatPrompt + "\r\n", "secreT\r")};
   const RunResult result = Execute(options);
   const std::string differ = "The pass phrases differ: nothing done.";
   EXPECT_EQ(WithoutCarriageReturns(result.output), Lines({kPrompt, "", kRepeatPrompt, "", differ}));
@@ -333,8 +321,7 @@ TEST_F(TypedPassPhraseTest, DecryptingAsksOnce) {
   fs::remove(work_ / "t.txt");
   RunOptions options = Options({"t.QELM"});
   options.terminal_columns = 80;
-  options.trigger = kPrompt + "\r\n";
-  options.action = [&](pid_t, int terminal) { Type(terminal, "secret\r"); };
+  options.steps = {TypeAfter(kPrompt + "\r\n", "secret\r")};
   const RunResult result = Execute(options);
   const std::string shown = WithoutCarriageReturns(result.output);
   EXPECT_EQ(shown, TypedTranscript(6, "t.QELM", "Decrypt: ", "t.txt"));
@@ -349,14 +336,12 @@ TEST_F(TypedPassPhraseTest, InterruptAtTheRepeat) {
   WriteFile(work_ / "t.QELM", "old output");
   RunOptions options = Options({"t.txt"});
   options.terminal_columns = 80;
-  options.trigger = kPrompt + "\r\n";
-  options.action = [&](pid_t, int terminal) { Type(terminal, "secret\r"); };
-  options.next_trigger = kRepeatPrompt + "\r\n";
-  options.next_action = [&](pid_t, int terminal) { Type(terminal, "sec\x03"); };
+  options.steps = {TypeAfter(kPrompt + "\r\n", "secret\r"),
+                   TypeAfter(kRepeatPrompt + "\r\n", "sec\x03")};
   termios settings = {};
   options.after_exit = [&](int terminal) { ASSERT_EQ(tcgetattr(terminal, &settings), 0); };
   const RunResult result = Execute(options);
-  EXPECT_TRUE(result.next_triggered);
+  EXPECT_EQ(result.steps_taken, 2u);
   EXPECT_EQ(result.signal, SIGINT);
   EXPECT_EQ(settings.c_lflag & (ECHO | ICANON | ISIG), tcflag_t{ECHO | ICANON | ISIG});
   EXPECT_EQ(ReadFile(work_ / "t.QELM"), "old output");

@@ -172,7 +172,7 @@ RunResult Execute(const RunOptions& options) {
   bool output_open = true;
   bool errors_open = terminal < 0;
   const auto deadline = std::chrono::steady_clock::now() + kTimeout;
-  // Where the output after the trigger begins.
+  // Where the output after the last step's text begins.
   std::size_t next_from = 0;
   while (output_open || errors_open) {
     if (std::chrono::steady_clock::now() > deadline) {
@@ -185,18 +185,13 @@ RunResult Execute(const RunOptions& options) {
     // A terminal whose last user has gone reports an error instead of the end.
     if (fds[0].revents != 0) output_open = Drain(output_fd, result.output);
     if (fds[1].revents != 0) errors_open = Drain(error_pipe[0], result.errors);
-    const std::size_t trigger_at =
-        result.triggered || options.trigger.empty() ? std::string::npos
-                                                    : result.output.find(options.trigger);
-    if (trigger_at != std::string::npos) {
-      result.triggered = true;
-      next_from = trigger_at + options.trigger.size();
-      options.action(pid, terminal);
-    }
-    if (result.triggered && !result.next_triggered && !options.next_trigger.empty() &&
-        result.output.find(options.next_trigger, next_from) != std::string::npos) {
-      result.next_triggered = true;
-      options.next_action(pid, terminal);
+    while (result.steps_taken < options.steps.size()) {
+      const Step& step = options.steps[result.steps_taken];
+      const std::size_t at = result.output.find(step.wait_for, next_from);
+      if (at == std::string::npos) break;
+      next_from = at + step.wait_for.size();
+      ++result.steps_taken;
+      step.act(pid, terminal);
     }
   }
   int status = 0;

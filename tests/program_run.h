@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -25,6 +26,14 @@ std::filesystem::path InstallProgram(const std::filesystem::path& directory,
 // The unprivileged user runs `as_nobody` are made as.
 inline constexpr uid_t kNobody = 65534;
 
+// One step of a run's script: once the output after the text the step before
+// waited for holds `wait_for`, `act` runs with the program's pid and the
+// terminal's master side (-1 without a terminal), say to type an answer.
+struct Step {
+  std::string wait_for;
+  std::function<void(pid_t pid, int terminal)> act;
+};
+
 struct RunOptions {
   std::filesystem::path program = BuiltProgram();
   std::vector<std::string> arguments;
@@ -38,14 +47,8 @@ struct RunOptions {
   // controlling terminal, output and error, and its standard input unless
   // `input` is given.
   std::optional<int> terminal_columns;
-  // Once the output holds `trigger`, `action` runs with the program's pid
-  // and the terminal's master side (-1 without a terminal).
-  std::string trigger;
-  std::function<void(pid_t pid, int terminal)> action;
-  // Once the output after `trigger` holds `next_trigger`, `next_action` runs
-  // in the same way: the answer to a second question.
-  std::string next_trigger;
-  std::function<void(pid_t pid, int terminal)> next_action;
+  // Scripted input, taken in order (see Step).
+  std::vector<Step> steps;
   // Runs once the program has ended, with the terminal's master side.
   std::function<void(int terminal)> after_exit;
   // Runs as the unprivileged user nobody (only a root test can).
@@ -71,8 +74,8 @@ struct RunResult {
   int signal = 0;
   // Whether the system took a core dump of it, wherever the dump went.
   bool core_dumped = false;
-  bool triggered = false;
-  bool next_triggered = false;
+  // How many of the steps ran.
+  std::size_t steps_taken = 0;
 };
 
 RunResult Execute(const RunOptions& options);

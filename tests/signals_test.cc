@@ -45,15 +45,15 @@ TEST_F(FailingRunTest, SignalsIgnoredFromTheStartStayIgnored) {
   WriteFile(work_ / "big.bin", content);
   RunOptions options = Options({"big.bin"});
   options.ignored_signals = {SIGHUP, SIGUSR1};
-  options.trigger = "Scrambling: ";
   // Signalled once the output is being written.
-  options.action = [&](pid_t pid, int) {
+  const auto signal_ignored = [&](pid_t pid, int) {
     WaitForOutput(pid, "big.bin");
     kill(pid, SIGHUP);
     kill(pid, SIGUSR1);
   };
+  options.steps = {{"Scrambling: ", signal_ignored}};
   const RunResult result = Execute(options);
-  EXPECT_TRUE(result.triggered);
+  EXPECT_EQ(result.steps_taken, 1u);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(OtherFiles({"big.bin", "big.QELM", "qelm.key"}), std::vector<std::string>{});
   fs::remove(work_ / "big.bin");

@@ -161,14 +161,14 @@ TEST_F(ThreadedRunsTest, InputCutShortInAnyThread) {
     WriteFile(work_ / c.output, "old output");
     RunOptions options = WithThreads(c.input, c.threads);
     options.terminal_columns = 80;
-    options.trigger = " 0%";
-    options.action = [&](pid_t pid, int) {
+    const auto shorten_input = [&](pid_t pid, int) {
       kill(pid, SIGSTOP);
       fs::resize_file(input, 1024 * 1024);
       kill(pid, SIGCONT);
     };
+    options.steps = {{" 0%", shorten_input}};
     const RunResult result = Execute(options);
-    EXPECT_TRUE(result.triggered);
+    EXPECT_EQ(result.steps_taken, 1u);
     // The percentage is gone before the message, from the text and the screen.
     const std::string ending = "Input File = " + c.input + "\r\n" +
                                (c.output == "large.bin" ? "Decrypt: " : "Scrambling: ") +

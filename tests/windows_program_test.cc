@@ -33,7 +33,7 @@ namespace {
 
 using namespace std::string_literals;
 
-const fs::path kWine = "/usr/lib/wine/wine64";
+const fs::path kWine = QELM_WINE;
 const fs::path kWindowsProgram = QELM_WINDOWS_PROGRAM;
 // Wine wants an absolute prefix; it lives in the Windows build tree.
 const fs::path kPrefix = kWindowsProgram.parent_path() / "wine-prefix";
@@ -152,11 +152,7 @@ std::string ShownText(const std::string& raw) {
 // The line end of the Windows program's transcript or the Linux program's.
 std::string LineEnd(bool windows) { return windows ? "\r\n" : "\n"; }
 
-std::string WindowsLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
+std::string WindowsLines(const std::vector<std::string>& lines) { return Lines(lines, "\r\n"); }
 
 // Runs in work/ like the Linux program's tests; the Windows program is
 // bin/qelm.exe and finds qelm.key like the Linux one does.
@@ -205,18 +201,13 @@ class WindowsProgramTest : public FailingRunTest {
     return OnTerminal(WineOptions(arguments));
   }
 
-  // A run that waits at the prompt for `action` to type, and at the second
-  // question, if any, for `repeat`. Wine may send a blank as a cursor move,
-  // so the trigger has none.
-  RunResult AtThePrompt(const std::string& input, std::function<void(pid_t, int)> action,
-                        std::function<void(pid_t, int)> repeat = nullptr) const {
+  // A run that waits at each question for the pass phrase for the next of
+  // `answers` to type. Wine may send a blank as a cursor move, so the text
+  // waited for has none.
+  RunResult AtThePrompt(const std::string& input,
+                        const std::vector<std::function<void(pid_t, int)>>& answers) const {
     RunOptions options = WineOptions({exe_.string(), input});
-    options.trigger = "phrase:";
-    options.action = std::move(action);
-    if (repeat) {
-      options.next_trigger = "phrase:";
-      options.next_action = std::move(repeat);
-    }
+    for (const auto& answer : answers) options.steps.push_back({"phrase:", answer});
     return OnTerminal(options);
   }
 
@@ -241,24 +232,10 @@ class WindowsProgramTest : public FailingRunTest {
   fs::path exe_ = bin_ / "qelm.exe";
 };
 
-const std::vector<std::string> kUsage = {
-    "usage:  qelm  inputfile.ext",
-    "",
-    "Win32 version supports long file names when quoting, e.g. qelm \"l f n.zip\"",
-    "",
-    "Default: encrypt file, except if file ends on .QELM - decrypt",
-    "When crypting, old extension is stored into the stream.",
-    "",
-    "This is an symetric Blowfish CBC encryption utility with RC4 plugin.",
-    "This means the one, who receives encrypted files needs either the key file",
-    "or has to know the corrrect pass phrase!",
-    "For absolute security use asymetric cryptosoftware like GNU-PGP.",
-};
-
 // The title, an empty line and the usage text, as the console shows them.
 std::string UsageTranscript() {
   std::vector<std::string> lines = {kTitle, ""};
-  lines.insert(lines.end(), kUsage.begin(), kUsage.end());
+  lines.insert(lines.end(), kUsageLines.begin(), kUsageLines.end());
   return WindowsLines(lines);
 }
 
@@ -358,7 +335,7 @@ TEST_F(WindowsProgramTest, TypedPassPhraseWithEditingKeys) {
       }
       Type(terminal, kEnter);
     };
-    const RunResult result = AtThePrompt("typed.txt", type_keys, type_keys);
+    const RunResult result = AtThePrompt("typed.txt", {type_keys, type_keys});
     EXPECT_EQ(result.output,
               WindowsLines({kTitle, "", kPrompt, "", kRepeatPrompt, "",
                             "Initializing key, original key length = " +
@@ -381,7 +358,7 @@ TEST_F(WindowsProgramTest, CtrlCAtThePromptEndsTheRun) {
   WriteFile(work_ / "a.txt", "text");
   WriteFile(work_ / "a.QELM", "old output");
   const RunResult result =
-      AtThePrompt("a.txt", [](pid_t, int terminal) { Type(terminal, "ab\x03"); });
+      AtThePrompt("a.txt", {[](pid_t, int terminal) { Type(terminal, "ab\x03"); }});
   EXPECT_EQ(result.output, WindowsLines({kTitle, "", kPrompt}));
   EXPECT_EQ(result.exit_code, 0x3A);
   EXPECT_EQ(ReadFile(work_ / "a.QELM"), "old output");
@@ -404,9 +381,9 @@ TEST_F(WindowsProgramTest, DifferentOrInterruptedRepeatWritesNothing) {
     SCOPED_TRACE(c.what);
     WriteFile(work_ / "a.txt", "text");
     WriteFile(work_ / "a.QELM", "old output");
-    const RunResult result = AtThePrompt(
-        "a.txt", [](pid_t, int terminal) { Type(terminal, "secret" + kEnter); },
-        [&](pid_t, int terminal) { Type(terminal, c.repeat); });
+    const RunResult result =
+        AtThePrompt("a.txt", {[](pid_t, int terminal) { Type(terminal, "secret" + kEnter); },
+                              [&](pid_t, int terminal) { Type(terminal, c.repeat); }});
     EXPECT_EQ(result.output, WindowsLines({kTitle, "", kPrompt, "", kRepeatPrompt}) + c.last_line);
     EXPECT_EQ(result.exit_code, c.exit_code);
     EXPECT_EQ(ReadFile(work_ / "a.QELM"), "old output");
@@ -668,10 +645,10 @@ TEST_F(WindowsProgramTest, ARunFromATerminalDoesNotWaitForAKey) {
     SCOPED_TRACE(input);
     RunOptions options = WineOptions({exe_.string(), input});
     // Were it to wait, the key would end the wait and the test would fail.
-    options.trigger = "Press any key";
-    options.action = [](pid_t, int terminal) { EXPECT_EQ(write(terminal, "x", 1), 1); };
+    options.steps = {
+        {"Press any key", [](pid_t, int terminal) { EXPECT_EQ(write(terminal, "x", 1), 1); }}};
     const RunResult result = OnTerminal(options);
-    EXPECT_FALSE(result.triggered) << result.output;
+    EXPECT_EQ(result.steps_taken, 0u) << result.output;
     EXPECT_TRUE(result.output.ends_with(input == "a.txt" ? "Output File = a.QELM\r\n"
                                                          : kCorrection + "\r\n"))
         << result.output;
@@ -752,8 +729,7 @@ TEST_F(WindowsProgramTest, RunsEndedMidwayLeaveNothingBehind) {
        }) {
     SCOPED_TRACE(c.input + " " + std::to_string(c.written) + (c.ctrl_c ? " Ctrl+C" : ""));
     RunOptions options = WineOptions({exe_.string(), c.input});
-    options.trigger = "Input File = ";
-    options.action = [&](pid_t pid, int terminal) {
+    const auto end_midway = [&](pid_t pid, int terminal) {
       while (!HasEnded(pid)) {
         const std::optional<std::uintmax_t> size = TemporaryFileSize(work_);
         if (size && *size >= c.written) {
@@ -771,6 +747,7 @@ TEST_F(WindowsProgramTest, RunsEndedMidwayLeaveNothingBehind) {
         if (poll(&shown, 1, 5) > 0 && read(terminal, discarded, sizeof discarded) < 0) return;
       }
     };
+    options.steps = {{"Input File = ", end_midway}};
     const RunResult result = OnTerminal(options);
     if (c.ctrl_c) {
       EXPECT_EQ(result.exit_code, 0x3A) << result.output;
@@ -804,21 +781,21 @@ TEST_F(WindowsProgramTest, ARunFromExplorerKeepsItsWindowUntilAKey) {
   for (const Case& c : {
            Case{{WindowsPath(exe_), WindowsPath(dropped / "a.txt")},
                 "Scrambling: Output File = a.QELM\r\n", 0},
-           Case{{WindowsPath(exe_)}, WindowsLines({kUsage.end()[-2], kUsage.back()}), 1},
+           Case{{WindowsPath(exe_)}, WindowsLines({kUsageLines.end()[-2], kUsageLines.back()}), 1},
        }) {
     SCOPED_TRACE(c.arguments.size());
     std::vector<std::string> arguments = {explorer.string()};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     RunOptions options = WineOptions(arguments);
-    options.trigger = "close this window.";
-    options.action = [](pid_t pid, int terminal) {
+    const auto press_a_key = [](pid_t pid, int terminal) {
       // It waits: still running after the prompt, until the key.
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       EXPECT_FALSE(HasEnded(pid));
       EXPECT_EQ(write(terminal, "x", 1), 1);
     };
+    options.steps = {{"close this window.", press_a_key}};
     const RunResult result = OnTerminal(options);
-    EXPECT_TRUE(result.triggered);
+    EXPECT_EQ(result.steps_taken, 1u);
     EXPECT_TRUE(result.output.ends_with(c.last_lines + "Press any key to close this window.\r\n"))
         << result.output;
     EXPECT_EQ(result.exit_code, c.exit_code);
@@ -957,7 +934,7 @@ class WindowsInstallerTest : public WindowsProgramTest {
   // Runs a Wine tool, its output through a file (scripts/wine-run).
   RunResult Wine(std::vector<std::string> arguments) const {
     RunOptions options = WineOptions(std::move(arguments));
-    options.arguments[2] = QELM_SOURCE_DIR "/scripts/wine-run";
+    options.arguments.insert(options.arguments.begin() + 2, QELM_SOURCE_DIR "/scripts/wine-run");
     return Execute(options);
   }
 

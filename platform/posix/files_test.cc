@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "tests/posix_fixtures.h"
 #include "tests/temp_dir.h"
 
 namespace qelm::platform {
