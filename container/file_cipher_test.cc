@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/temp_dir.h"
+#include "tests/posix_fixtures.h"
 
 namespace qelm {
 namespace {
