@@ -38,7 +38,7 @@ class Inspected : public BlowfishCbcCrypt {
 
 class BlowfishCbcCryptTest : public ::testing::Test {
  protected:
-  static constexpr CipherBlock kIV = {0x03020100, 0x07060504};  // IV bytes 00 to 07
+  static constexpr CipherBlock kIV = testing::kKnownIV;
 
   // A copy of the cipher keyed with "secret", its chain at `iv`.
   Inspected Cipher(CipherBlock iv = kIV) const {

@@ -18,6 +18,7 @@
 #include "cipher/cbc_kernels.h"
 #include "cipher/key_conditioning.h"
 #include "tests/cipher_setup.h"
+#include "tests/known_answers.h"
 
 namespace qelm::blowfish::kernel_tests {
 
@@ -44,7 +45,7 @@ inline void PrintTo(const Kernel& kernel, std::ostream* out) {
   *out << (kernel.encrypting ? "encryption kernel " : "decryption kernel ") << kernel.kernel.name;
 }
 
-inline std::string KernelName(const testing::TestParamInfo<Kernel>& kernel) {
+inline std::string KernelName(const ::testing::TestParamInfo<Kernel>& kernel) {
   std::string name = std::string(kernel.param.encrypting ? "Encrypt_" : "Decrypt_") +
                      kernel.param.kernel.name;
   for (char& c : name) {
@@ -53,7 +54,7 @@ inline std::string KernelName(const testing::TestParamInfo<Kernel>& kernel) {
   return name;
 }
 
-class CbcKernelTest : public testing::TestWithParam<Kernel> {
+class CbcKernelTest : public ::testing::TestWithParam<Kernel> {
  protected:
   void Run(std::uint32_t* buffer, std::size_t blocks, CipherBlock& chain) const {
     GetParam().kernel.loop(Secret().PArray, Secret().SBoxes, buffer, blocks, chain);
@@ -69,7 +70,7 @@ class CbcKernelTest : public testing::TestWithParam<Kernel> {
     return words;
   }
 
-  static constexpr CipherBlock kIV = {0x03020100, 0x07060504};  // IV bytes 00 to 07
+  static constexpr CipherBlock kIV = qelm::testing::kKnownIV;
 
  private:
   // Plain CBC, one block after the other, as every kernel must come out.

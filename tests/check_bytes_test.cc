@@ -13,6 +13,7 @@
 #include "cipher/key_conditioning.h"
 #include "container/format.h"
 #include "tests/cipher_setup.h"
+#include "tests/known_answers.h"
 #include "tests/end_to_end.h"
 
 namespace qelm::testing {
@@ -24,7 +25,7 @@ const std::string kSizeRefusal = "Decrypt: Damaged file: size does not match the
 
 // IV bytes 00 to 07: no two alike, so that a pad read from the wrong place
 // never matches by chance.
-constexpr CipherBlock kIV = {0x03020100, 0x07060504};
+constexpr CipherBlock kIV = kKnownIV;
 
 // Every pad count from 1 to 8, with and without full chunks before the tail.
 // None lies within 9 bytes below a multiple of 45056: an edit to such a

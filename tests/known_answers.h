@@ -44,6 +44,8 @@ inline constexpr ConditionedKey kConditionedKeys[] = {
 // What the cipher, each CBC kernel and the program are checked against: the
 // first two blocks of a file, encrypted with the key conditioned from "secret"
 // and the IV whose bytes are 00 to 07.
+// The IV whose bytes are 00 to 07, as little-endian words.
+inline constexpr std::array<std::uint32_t, 2> kKnownIV = {0x03020100, 0x07060504};
 // "Hello, world!\n" and the two pad bytes the program adds to it.
 inline constexpr std::string_view kKnownPlaintext{"Hello, world!\n\x00\x01", 16};
 inline constexpr std::string_view kKnownCiphertextHex = "b3a17459a63e1e8acb4cfc22db012052";
