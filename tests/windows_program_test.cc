@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/end_to_end.h"
+#include "tests/stored_files.h"
 
 namespace qelm::testing {
 namespace {
@@ -503,6 +504,23 @@ TEST_F(WindowsProgramTest, FilesExchangedWithTheLinuxProgram) {
       fs::remove(work_ / "data.QELM");
     }
   }
+}
+
+// The encrypted files kept in tests/data/ come back as on Linux.
+TEST_F(WindowsProgramTest, RestoresStoredFilesByteForByte) {
+  fs::remove(work_ / "qelm.key");
+  StoredFileReader reader;
+  reader.directory = work_;
+  reader.decrypt = [&](const std::string& input, const std::optional<std::string>& piped,
+                       const std::map<std::string, std::string>& environment) {
+    RunOptions options = WineOptions({exe_.string(), input});
+    options.input = piped;
+    options.environment.insert(environment.begin(), environment.end());
+    return OnTerminal(options);
+  };
+  reader.key_file_shown = WindowsPath(work_ / "qelm.key");
+  reader.line_end = "\r\n";
+  ExpectStoredFilesRestored(reader);
 }
 
 // Windows takes a name without its trailing blanks and dots and refuses some
